@@ -1,0 +1,27 @@
+#pragma once
+
+#include <windows.h>
+
+// A library loaded from the Windows system directory only, never from the
+// program's folder or the current directory, so a planted copy is never
+// picked up. Freed on scope exit.
+class CSystemLibrary {
+public:
+    explicit CSystemLibrary(const wchar_t* name);
+    ~CSystemLibrary();
+    CSystemLibrary(const CSystemLibrary&) = delete;
+    CSystemLibrary& operator=(const CSystemLibrary&) = delete;
+
+    bool IsLoaded() const { return m_module != nullptr; }
+
+    // The exported function `name`, or null when the library or the export is missing.
+    template <class Fn> Fn Function(const char* name) const
+    {
+        if (m_module == nullptr)
+            return nullptr;
+        return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m_module, name)));
+    }
+
+private:
+    HMODULE m_module;
+};

@@ -1,0 +1,3 @@
+#include "ui/CheckerDlg.h"
+
+void CCheckerDlg::WriteLogFile() {}

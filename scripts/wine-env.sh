@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The one place that knows how the checker runs under Wine: a private prefix in
+# the build directory, a display, and a warm wineserver.
+#
+#   scripts/wine-env.sh BUILD_DIR COMMAND [ARGS...]
+#
+# Runs COMMAND with WINEPREFIX, DISPLAY and the rest set up, then tears down what
+# it started. Uses $DISPLAY when TARNIX_USE_DISPLAY=1 and a display is there,
+# otherwise a private Xvfb.
+set -euo pipefail
+
+build_dir=$(realpath "$1")
+shift
+
+export WINEPREFIX="$build_dir/wineprefix"
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=d;mshtml=d}
+export WINEARCH=win64
+
+started_xvfb=""
+cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    if [ -n "$started_xvfb" ]; then
+        kill "$started_xvfb" 2>/dev/null || true
+        wait "$started_xvfb" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+
+start_xvfb() {
+    local n
+    for n in $(seq 90 140); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$build_dir/xvfb.log" 2>&1 &
+        started_xvfb=$!
+        for _ in $(seq 1 50); do
+            if [ -e "/tmp/.X11-unix/X$n" ]; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$started_xvfb" 2>/dev/null || break
+            sleep 0.1
+        done
+        started_xvfb=""
+    done
+    echo "wine-env: could not start Xvfb" >&2
+    return 1
+}
+
+make_prefix() {
+    local stamp="$WINEPREFIX/.tarnix-ready"
+    [ -f "$stamp" ] && return 0
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >"$build_dir/wineboot.log" 2>&1
+    local subst='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+    wine reg add "$subst" /v "MS UI Gothic" /t REG_SZ /d "IPAPGothic" /f >/dev/null 2>&1
+    wine reg add "$subst" /v "MS Shell Dlg" /t REG_SZ /d "IPAPGothic" /f >/dev/null 2>&1
+    # A virtual desktop lets full-screen devices switch modes and passes exit codes through.
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x1024 /f >/dev/null 2>&1
+    # A crash must fail a test, not wait on a dialog that nobody sees.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    wineserver -w
+    touch "$stamp"
+}
+
+if [ "${TARNIX_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
+    :
+else
+    start_xvfb
+fi
+make_prefix
+# A persistent server saves every later wine start its 1-3 s of set-up.
+wineserver -p
+wine wineboot >/dev/null 2>&1 || true
+
+"$@"

@@ -1,0 +1,167 @@
+#include "tests/support/MessageBoxWatcher.h"
+
+#include <chrono>
+
+namespace {
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+std::wstring WindowText(HWND hWnd)
+{
+    wchar_t buffer[2048] = {};
+    ::SendMessageTimeoutW(hWnd, WM_GETTEXT, sizeof buffer / sizeof buffer[0], reinterpret_cast<LPARAM>(buffer),
+                          SMTO_ABORTIFHUNG, 2000, nullptr);
+    return buffer;
+}
+
+std::wstring ClassName(HWND hWnd)
+{
+    wchar_t name[64] = {};
+    ::GetClassNameW(hWnd, name, 64);
+    return name;
+}
+
+struct Search {
+    DWORD pid;
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK FindBox(HWND hWnd, LPARAM lParam)
+{
+    auto* s = reinterpret_cast<Search*>(lParam);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    if (pid != s->pid || !::IsWindowVisible(hWnd) || ClassName(hWnd) != L"#32770")
+        return TRUE;
+    if (::GetDlgItem(hWnd, kMessageBoxTextId) == nullptr)
+        return TRUE;
+    if (s->owner != nullptr && ::GetWindow(hWnd, GW_OWNER) != s->owner)
+        return TRUE;
+    s->found = hWnd;
+    return FALSE;
+}
+
+struct TitleSearch {
+    const std::wstring* title;
+    HWND found;
+};
+
+BOOL CALLBACK FindTitled(HWND hWnd, LPARAM lParam)
+{
+    auto* s = reinterpret_cast<TitleSearch*>(lParam);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(hWnd) && WindowText(hWnd) == *s->title) {
+        s->found = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindVisibleTitled(const std::wstring& title)
+{
+    TitleSearch s{&title, nullptr};
+    ::EnumWindows(&FindTitled, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+} // namespace
+
+MessageBoxInfo ReadMessageBox(HWND box)
+{
+    MessageBoxInfo info;
+    info.owner = ::GetWindow(box, GW_OWNER);
+    info.caption = WindowText(box);
+    info.text = WindowText(::GetDlgItem(box, kMessageBoxTextId));
+    for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassName(child) != L"Button")
+            continue;
+        const int id = ::GetDlgCtrlID(child);
+        info.buttons.push_back(id);
+        if ((::GetWindowLongW(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON)
+            info.defaultButton = id;
+    }
+    return info;
+}
+
+HWND FindMessageBox(DWORD pid, HWND owner)
+{
+    Search s{pid, owner, nullptr};
+    ::EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+void PressMessageBoxButton(HWND box, int id)
+{
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(box, id)));
+}
+
+MessageBoxWatcher::MessageBoxWatcher(std::vector<int> answers, std::function<void(const MessageBoxInfo&)> onBox)
+    : m_answers(std::move(answers)), m_onBox(std::move(onBox)), m_thread([this] { Watch(); })
+{
+}
+
+MessageBoxWatcher::~MessageBoxWatcher()
+{
+    m_stop = true;
+    m_thread.join();
+}
+
+std::vector<MessageBoxInfo> MessageBoxWatcher::Seen() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_seen;
+}
+
+void MessageBoxWatcher::Watch()
+{
+    HWND last = nullptr;
+    size_t next = 0;
+    while (!m_stop) {
+        HWND box = FindMessageBox(::GetCurrentProcessId());
+        if (box == nullptr || box == last) {
+            ::Sleep(10);
+            continue;
+        }
+        MessageBoxInfo info = ReadMessageBox(box);
+        if (m_onBox)
+            m_onBox(info);
+        info.pressed = next < m_answers.size() ? m_answers[next++] : (info.buttons.empty() ? IDOK : info.buttons[0]);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_seen.push_back(info);
+        }
+        last = box;
+        PressMessageBoxButton(box, info.pressed);
+    }
+}
+
+HWND WaitForVisibleWindow(const std::wstring& title, DWORD timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (HWND hWnd = FindVisibleTitled(title))
+            return hWnd;
+        ::Sleep(10);
+    }
+    return nullptr;
+}
+
+WindowCloser::WindowCloser(std::wstring title, int command)
+    : m_thread([this, title = std::move(title), command] {
+          while (!m_stop) {
+              if (HWND hWnd = FindVisibleTitled(title)) {
+                  m_closed = hWnd;
+                  ::PostMessageW(hWnd, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+                  return;
+              }
+              ::Sleep(10);
+          }
+      })
+{
+}
+
+WindowCloser::~WindowCloser()
+{
+    m_stop = true;
+    m_thread.join();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "checks/CheckResults.h"
+#include "checks/DirectXVersionDetector.h"
+#include "framework/Afx.h"
+
+// What the check run calls on the outside world. The defaults are the
+// system's; tests replace them to reach the cases a real machine cannot show.
+struct CheckHooks {
+    // Direct3DCreate9; the default loads the system's d3d9.dll.
+    IDirect3D9* (*createDirect3D)(UINT sdkVersion) = nullptr;
+    // Told the name of each step of the run as it starts.
+    std::function<void(const char* step)> onStep;
+    // The sources of the DirectX version detection.
+    DirectXVersionSources dxSources;
+};
+
+// The tool's only window: the check run happens while it initialises, then it
+// shows the findings and writes the log on request.
+class CCheckerDlg : public CDialog {
+public:
+    explicit CCheckerDlg(CWnd* parent = nullptr);
+    ~CCheckerDlg() override;
+
+    // The check run (also the framework's dialog initialisation).
+    BOOL OnInitDialog() override;
+    void InitResults();
+    void RunChecks(CheckMode checkMode);
+
+    // Adapter survey.
+    void QueryHalCaps();
+    void QueryDesktopMode();
+    void CollectBackBufferFormats();
+    void FindLargestDisplayMode();
+    void CollectDepthFormats();
+    void RecordShaderVersions();
+
+    // Game-mode trial (full check only).
+    void TryGameModes();
+
+    // Reports.
+    void FillResultTable();
+    void WriteLogFile();
+
+    const CheckResults& Results() const { return m_results; }
+    CheckResults& Results() { return m_results; }
+    const std::wstring& VerdictText() const { return verdictText; }
+    CheckHooks& Hooks() { return m_hooks; }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+
+    void OnPaint();
+    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+    void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem);
+    HCURSOR OnQueryDragIcon();
+    void OnLogButton();
+    void OnCustomDrawList(NMHDR* notify, LRESULT* result);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void RunStep(const char* name, void (CCheckerDlg::*step)());
+    void Trace(const char* name);
+
+    CheckResults m_results;
+    std::wstring verdictText;
+    CListCtrl m_list;
+    HICON m_hIcon;
+    CheckHooks m_hooks;
+};

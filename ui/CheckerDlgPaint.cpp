@@ -1,0 +1,81 @@
+// The main dialog's looks: the picture as the whole background, white text
+// straight on it, and the two owner-drawn buttons cut from the same picture.
+#include "resource.h"
+#include "ui/CheckerDlg.h"
+
+void CCheckerDlg::OnPaint()
+{
+    CPaintDC dc(m_hWnd);
+
+    if (IsIconic()) {
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        const int cxIcon = ::GetSystemMetrics(SM_CXICON);
+        const int cyIcon = ::GetSystemMetrics(SM_CYICON);
+        RECT rect;
+        GetClientRect(&rect);
+        const int x = (rect.right - rect.left - cxIcon + 1) / 2;
+        const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
+        ::DrawIcon(dc.GetSafeHdc(), x, y, m_hIcon);
+    }
+
+    // Loaded afresh for every paint and given back at once.
+    CBitmap picture;
+    picture.LoadBitmap(AfxGetResourceHandle(), IDB_BACKGROUND);
+    const SIZE size = picture.GetSize();
+    CMemoryDC memory(dc.GetSafeHdc());
+    CSelectObject select(memory.GetSafeHdc(), picture.m_hBitmap);
+    ::BitBlt(dc.GetSafeHdc(), 0, 0, size.cx, size.cy, memory.GetSafeHdc(), 0, 0, SRCCOPY);
+}
+
+HBRUSH CCheckerDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor)
+{
+    CDialog::OnCtlColor(dc, wnd, ctlColor);
+    dc->SetTextColor(RGB(255, 255, 255));
+    dc->SetBkMode(TRANSPARENT);
+    // No brush: the painted picture is the only background.
+    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+}
+
+void CCheckerDlg::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem)
+{
+    if (idCtl == IDC_LOG_BUTTON || idCtl == IDOK) {
+        HDC hdc = drawItem->hDC;
+        RECT client;
+        GetClientRect(&client);
+        RECT button;
+        ::GetWindowRect(drawItem->hwndItem, &button);
+        ScreenToClient(&button);
+
+        {
+            // The piece of the picture under the button, scaled by the ratio
+            // of the client area to the picture.
+            CBitmap picture;
+            picture.LoadBitmap(AfxGetResourceHandle(), IDB_BACKGROUND);
+            const SIZE size = picture.GetSize();
+            CMemoryDC memory(hdc);
+            CSelectObject select(memory.GetSafeHdc(), picture.m_hBitmap);
+            ::StretchBlt(hdc, client.left, client.top, client.right - client.left, client.bottom - client.top,
+                         memory.GetSafeHdc(), button.left, button.top, size.cx, size.cy, SRCCOPY);
+        }
+
+        RECT item = drawItem->rcItem;
+        const bool pressed = (drawItem->itemState & ODS_SELECTED) != 0;
+        ::DrawEdge(hdc, &item, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+
+        ::SetTextColor(hdc, RGB(255, 255, 255));
+        ::SetBkMode(hdc, TRANSPARENT);
+
+        const std::wstring face = AfxLoadString(idCtl == IDC_LOG_BUTTON ? IDS_LOG_BUTTON : IDS_EXIT_BUTTON);
+        RECT measured = item;
+        ::DrawTextW(hdc, face.c_str(), -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+        const int textWidth = measured.right - measured.left;
+        const int textHeight = measured.bottom - measured.top;
+        const int x = item.left + (item.right - item.left - textWidth) / 2;
+        const int y = item.top + (item.bottom - item.top - textHeight) / 2;
+        UINT flags = DST_PREFIXTEXT;
+        if (drawItem->itemState & ODS_DISABLED)
+            flags |= DSS_DISABLED;
+        ::DrawStateW(hdc, nullptr, nullptr, reinterpret_cast<LPARAM>(face.c_str()), 0, x, y, 0, 0, flags);
+    }
+    CDialog::OnDrawItem(idCtl, drawItem);
+}
