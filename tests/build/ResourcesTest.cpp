@@ -1,0 +1,259 @@
+// The resources as the program's module holds them, read back byte by byte:
+// extended dialog templates, strings, picture and icon, all in Japanese.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/WinApp.h"
+#include "resource.h"
+
+namespace {
+
+constexpr WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+
+struct Item {
+    DWORD id;
+    std::wstring cls;
+    std::wstring text;
+    short x, y, cx, cy;
+    DWORD style;
+    DWORD exStyle;
+    bool operator==(const Item&) const = default;
+};
+
+struct Template {
+    DWORD style = 0, exStyle = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    std::wstring menu, cls, caption;
+    WORD pointSize = 0, weight = 0;
+    BYTE italic = 0, charset = 0;
+    std::wstring face;
+    std::vector<Item> items;
+};
+
+std::vector<BYTE> ResourceBytes(LPCWSTR type, UINT id)
+{
+    HMODULE module = ::GetModuleHandleW(nullptr);
+    HRSRC res = ::FindResourceExW(module, type, MAKEINTRESOURCEW(id), kJapanese);
+    if (res == nullptr)
+        return {};
+    const BYTE* data = static_cast<const BYTE*>(::LockResource(::LoadResource(module, res)));
+    return std::vector<BYTE>(data, data + ::SizeofResource(module, res));
+}
+
+class Reader {
+public:
+    explicit Reader(const std::vector<BYTE>& bytes) : m_bytes(bytes) {}
+    template <class T> T Get()
+    {
+        T value{};
+        std::memcpy(&value, m_bytes.data() + m_pos, sizeof value);
+        m_pos += sizeof value;
+        return value;
+    }
+    std::wstring String()
+    {
+        std::wstring s;
+        for (wchar_t c; (c = Get<wchar_t>()) != 0;)
+            s += c;
+        return s;
+    }
+    // A string or an ordinal (0xFFFF then the number); ordinals of the
+    // predefined control classes become their names.
+    std::wstring StringOrOrdinal()
+    {
+        const WORD first = Get<WORD>();
+        if (first == 0)
+            return {};
+        if (first == 0xFFFF) {
+            const WORD ordinal = Get<WORD>();
+            switch (ordinal) {
+            case 0x80:
+                return L"Button";
+            case 0x82:
+                return L"Static";
+            default:
+                return L"#" + std::to_wstring(ordinal);
+            }
+        }
+        m_pos -= sizeof(WORD);
+        return String();
+    }
+    void AlignDword() { m_pos = (m_pos + 3) & ~size_t{3}; }
+
+private:
+    const std::vector<BYTE>& m_bytes;
+    size_t m_pos = 0;
+};
+
+Template ReadTemplate(UINT id)
+{
+    const std::vector<BYTE> bytes = ResourceBytes(RT_DIALOG, id);
+    Template t;
+    if (bytes.empty()) {
+        ADD_FAILURE() << "no Japanese dialog " << id;
+        return t;
+    }
+    Reader r(bytes);
+    EXPECT_EQ(r.Get<WORD>(), 1) << "dialog " << id << " is an extended template";
+    EXPECT_EQ(r.Get<WORD>(), 0xFFFF);
+    r.Get<DWORD>(); // help id
+    t.exStyle = r.Get<DWORD>();
+    t.style = r.Get<DWORD>();
+    const WORD count = r.Get<WORD>();
+    t.x = r.Get<short>();
+    t.y = r.Get<short>();
+    t.cx = r.Get<short>();
+    t.cy = r.Get<short>();
+    t.menu = r.StringOrOrdinal();
+    t.cls = r.StringOrOrdinal();
+    t.caption = r.String();
+    if (t.style & DS_SETFONT) {
+        t.pointSize = r.Get<WORD>();
+        t.weight = r.Get<WORD>();
+        t.italic = r.Get<BYTE>();
+        t.charset = r.Get<BYTE>();
+        t.face = r.String();
+    }
+    for (WORD i = 0; i < count; ++i) {
+        r.AlignDword();
+        Item item{};
+        r.Get<DWORD>(); // help id
+        item.exStyle = r.Get<DWORD>();
+        item.style = r.Get<DWORD>();
+        item.x = r.Get<short>();
+        item.y = r.Get<short>();
+        item.cx = r.Get<short>();
+        item.cy = r.Get<short>();
+        item.id = r.Get<DWORD>();
+        item.cls = r.StringOrOrdinal();
+        item.text = r.StringOrOrdinal();
+        const WORD extra = r.Get<WORD>();
+        for (WORD b = 0; b < extra; ++b)
+            r.Get<BYTE>();
+        t.items.push_back(item);
+    }
+    return t;
+}
+
+void ExpectItems(const std::vector<Item>& actual, const std::vector<Item>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const Item& a = actual[i];
+        const Item& e = expected[i];
+        EXPECT_EQ(a.id, e.id) << "item " << i;
+        // Class names are matched without regard to case (windres stores them in capitals).
+        EXPECT_EQ(_wcsicmp(a.cls.c_str(), e.cls.c_str()), 0) << "item " << i << ": " << testing::PrintToString(a.cls);
+        EXPECT_EQ(a.text, e.text) << "item " << i;
+        EXPECT_EQ(a.x, e.x) << "item " << i;
+        EXPECT_EQ(a.y, e.y) << "item " << i;
+        EXPECT_EQ(a.cx, e.cx) << "item " << i;
+        EXPECT_EQ(a.cy, e.cy) << "item " << i;
+        EXPECT_EQ(a.style, e.style) << "item " << i << std::hex << " style 0x" << a.style;
+        EXPECT_EQ(a.exStyle, e.exStyle) << "item " << i;
+    }
+}
+
+TEST(Resources, MainDialogTemplate)
+{
+    const Template t = ReadTemplate(IDD_TARNIXCHECKER_DIALOG);
+    EXPECT_EQ(t.style, 0x90C800C0u);
+    EXPECT_EQ(t.exStyle, static_cast<DWORD>(WS_EX_APPWINDOW));
+    EXPECT_EQ(t.x, 0);
+    EXPECT_EQ(t.y, 0);
+    EXPECT_EQ(t.cx, 199);
+    EXPECT_EQ(t.cy, 139);
+    EXPECT_EQ(t.menu, L"");
+    EXPECT_EQ(t.cls, L"");
+    EXPECT_EQ(t.caption, L"TarnixChecker");
+    EXPECT_EQ(t.pointSize, 9);
+    EXPECT_EQ(t.weight, 0);
+    EXPECT_EQ(t.italic, 0);
+    EXPECT_EQ(t.charset, 1);
+    EXPECT_EQ(t.face, L"MS UI Gothic");
+    ExpectItems(t.items, {
+                             {1, L"Button", L"終了", 4, 114, 71, 16, 0x5001000B, 0},
+                             {2, L"Button", L"キャンセル", 1, 101, 6, 6, 0x40010000, 0},
+                             {1000, L"SysListView32", L"", 78, 10, 113, 120, 0x50800800, 0},
+                             {1001, L"Button", L"ログ出力", 4, 98, 71, 16, 0x5001000B, 0},
+                             {0xFFFFFFFF, L"Button", L"", 4, 6, 71, 90, 0x50000007, 0},
+                             {1003, L"Static", L"スタティック", 8, 14, 62, 76, 0x50020000, 0},
+                         });
+}
+
+TEST(Resources, ProbeWindowTemplate)
+{
+    const Template t = ReadTemplate(IDD_PROBE_WINDOW);
+    EXPECT_EQ(t.style, 0x80C800C8u);
+    EXPECT_EQ(t.exStyle, 0u);
+    EXPECT_EQ(t.cx, 186);
+    EXPECT_EQ(t.cy, 95);
+    EXPECT_EQ(t.caption, L"Dialog");
+    EXPECT_EQ(t.pointSize, 8);
+    EXPECT_EQ(t.weight, 400);
+    EXPECT_EQ(t.italic, 0);
+    EXPECT_EQ(t.charset, 1);
+    EXPECT_EQ(t.face, L"MS Shell Dlg");
+    ExpectItems(t.items, {
+                             {1, L"Button", L"OK", 129, 7, 50, 14, 0x50010001, 0},
+                             {2, L"Button", L"キャンセル", 129, 24, 50, 14, 0x50010000, 0},
+                         });
+}
+
+TEST(Resources, StringTable)
+{
+    const struct {
+        UINT id;
+        const wchar_t* text;
+    } strings[] = {
+        {IDS_WINDOW_TITLE, L"Tarnix Checker"},
+        {IDS_NO_DIRECTX, L"最新のDirectXがインストールされていません。"},
+        {IDS_CHECK_QUESTION, L"ゲームが動作可能なモードをチェックします。\n環境によって数分程度、画面が暗くなることがあります。\n\n"
+                             L"このチェックを行いますか？\n\n（通常は『はい』を選択して下さい。『いいえ』の場合、簡易チェック"
+                             L"になります。）"},
+        {IDS_VERDICT_OK, L"\nTarnix Trial は\n問題なく動作します。"},
+        {IDS_VERDICT_NG, L"\nご利用の環境では、\nTarnix Trial を\n動作させることができません。\n問題がある項目は、\n赤く表示されます。"},
+        {IDS_LOG_BUTTON, L"ログ出力"},
+        {IDS_EXIT_BUTTON, L"終了"},
+    };
+    for (const auto& s : strings)
+        EXPECT_EQ(AfxLoadString(s.id), s.text) << "string " << s.id;
+    // No application title: message boxes carry the program file's name.
+    EXPECT_EQ(AfxLoadString(57344), L"");
+    // The strings live in the Japanese block (ids 128-143).
+    EXPECT_FALSE(ResourceBytes(RT_STRING, IDS_WINDOW_TITLE / 16 + 1).empty());
+}
+
+TEST(Resources, PictureIconAndNoManifest)
+{
+    HBITMAP picture = static_cast<HBITMAP>(
+        ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_BACKGROUND), IMAGE_BITMAP, 0, 0, 0));
+    ASSERT_NE(picture, nullptr);
+    BITMAP bm{};
+    ::GetObjectW(picture, sizeof bm, &bm);
+    ::DeleteObject(picture);
+    EXPECT_EQ(bm.bmWidth, 349);
+    EXPECT_EQ(bm.bmHeight, 233);
+    const std::vector<BYTE> dib = ResourceBytes(RT_BITMAP, IDB_BACKGROUND);
+    ASSERT_GE(dib.size(), sizeof(BITMAPINFOHEADER));
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, dib.data(), sizeof header);
+    EXPECT_EQ(header.biBitCount, 24);
+
+    // One 32 x 32 image of 24 bits in the icon group.
+    const std::vector<BYTE> group = ResourceBytes(RT_GROUP_ICON, IDR_MAINFRAME);
+    ASSERT_EQ(group.size(), 6u + 14u);
+    EXPECT_EQ(group[4] | group[5] << 8, 1); // image count
+    EXPECT_EQ(group[6], 32);                // width
+    EXPECT_EQ(group[7], 32);                // height
+    EXPECT_EQ(group[12] | group[13] << 8, 24);
+
+    EXPECT_EQ(::FindResourceW(nullptr, MAKEINTRESOURCEW(1), RT_MANIFEST), nullptr);
+}
+
+} // namespace
