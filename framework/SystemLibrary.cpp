@@ -10,3 +10,8 @@ CSystemLibrary::~CSystemLibrary()
     if (m_module != nullptr)
         ::FreeLibrary(m_module);
 }
+
+void RestrictLibrarySearchToSystem()
+{
+    ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}

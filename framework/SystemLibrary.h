@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+// Makes every later library load of the process, the imports of the system
+// libraries it loads included, search the system directory only. Called first
+// thing at start-up.
+void RestrictLibrarySearchToSystem();
+
 // A library loaded from the Windows system directory only, never from the
 // program's folder or the current directory, so a planted copy is never
 // picked up. Freed on scope exit.

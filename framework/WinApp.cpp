@@ -110,6 +110,7 @@ void AfxInitCommonControls()
 
 int AfxWinMain(HINSTANCE instance)
 {
+    RestrictLibrarySearchToSystem();
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return -1;
