@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the checker and opens it under Wine.
+#
+# With $DISPLAY set, the checker opens there (inside Wine's virtual desktop)
+# and writes output.log into the folder this script was started from.
+# Without a display it runs on a private Xvfb and plays it through as a person
+# would: answers the start-up question with Yes, presses the log button, closes
+# the tool, prints output.log and saves a screenshot of the dialog.
+set -euo pipefail
+start_dir=$PWD
+cd "$(dirname "$(realpath "$0")")/.."
+repo=$PWD
+
+scripts/install-deps.sh
+cmake --preset windows >/dev/null
+
+if [ -n "${DISPLAY:-}" ]; then
+    cmake --build --preset windows --target TarnixChecker
+    cd "$start_dir"
+    exec env TARNIX_USE_DISPLAY=1 "$repo/scripts/wine-env.sh" "$repo/build" wine "$repo/build/TarnixChecker.exe"
+fi
+
+cmake --build --preset windows --target TarnixChecker tarnix_drive
+out="$repo/out"
+mkdir -p "$out/work"
+rm -f "$out/work/output.log" "$out/ready.txt" "$out/screenshot.png"
+
+# Runs inside wine-env.sh's display: starts the driver, photographs the dialog
+# while the driver holds it open, then lets the driver close it.
+play() {
+    wine build/tests/e2e/tarnix_drive.exe --checker build/TarnixChecker.exe --answer yes --log 1 --close exit \
+        --hold 3000 --ready-file "Z:$out/ready.txt" --workdir "Z:$out/work" >"$out/drive.txt" 2>&1 &
+    local driver=$!
+    for _ in $(seq 1 1200); do
+        [ -s "$out/ready.txt" ] && break
+        kill -0 "$driver" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -s "$out/ready.txt" ]; then
+        read -r left top right bottom < <(tr -d '\r' <"$out/ready.txt")
+        import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" "$out/screenshot.png"
+    fi
+    wait "$driver"
+}
+export -f play
+export out
+status=0
+scripts/wine-env.sh build bash -c play || status=$?
+
+echo "== What the checker showed (as the driver read it) =="
+cat "$out/drive.txt"
+echo
+echo "== output.log (Shift_JIS, converted to UTF-8) =="
+iconv -f CP932 -t UTF-8 "$out/work/output.log"
+echo
+[ -f "$out/screenshot.png" ] && echo "Screenshot of the dialog: $out/screenshot.png"
+exit $status
