@@ -56,6 +56,11 @@ const GoldenCase kGoldenCases[] = {
     {"DirectX00", {0, {0, 0}, {0, 0}, 0, "0.0", {false, false, false}, {false, false, false}}, IDR_LOG_DIRECTX_0_0},
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LogFile : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(LogFile, IsTheGoldenFileByteForByte)

@@ -127,6 +127,11 @@ const TableCase kTableCases[] = {
      kVerdictNg},
 };
 
+void PrintTo(const TableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ResultTable : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(ResultTable, RowsMarksAndVerdict)
