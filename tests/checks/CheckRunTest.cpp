@@ -57,11 +57,10 @@ RunRecord RunDialog(CCheckerDlg& dlg, std::vector<int> answers)
     {
         MessageBoxWatcher watcher(std::move(answers),
                                   [&](const MessageBoxInfo&) { record.modeWhileAsking = dlg.Results().checkMode; });
-        WindowCloser closer(L"Tarnix Checker");
+        WindowCloser closer;
         record.modalResult = dlg.DoModal();
         record.boxes = watcher.Seen();
-        if (closer.Closed() != nullptr)
-            record.title = L"Tarnix Checker";
+        record.title = closer.ClosedTitle();
     }
     return record;
 }

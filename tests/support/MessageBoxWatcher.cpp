@@ -58,6 +58,25 @@ BOOL CALLBACK FindTitled(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
+BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(hWnd) && ClassName(hWnd) == L"#32770" &&
+        ::GetDlgItem(hWnd, kMessageBoxTextId) == nullptr) {
+        *reinterpret_cast<HWND*>(lParam) = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindVisibleDialog()
+{
+    HWND found = nullptr;
+    ::EnumWindows(&FindDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 HWND FindVisibleTitled(const std::wstring& title)
 {
     TitleSearch s{&title, nullptr};
@@ -149,7 +168,12 @@ HWND WaitForVisibleWindow(const std::wstring& title, DWORD timeoutMs)
 WindowCloser::WindowCloser(std::wstring title, int command)
     : m_thread([this, title = std::move(title), command] {
           while (!m_stop) {
-              if (HWND hWnd = FindVisibleTitled(title)) {
+              HWND hWnd = title.empty() ? FindVisibleDialog() : FindVisibleTitled(title);
+              if (hWnd != nullptr) {
+                  {
+                      std::lock_guard<std::mutex> lock(m_mutex);
+                      m_closedTitle = WindowText(hWnd);
+                  }
                   m_closed = hWnd;
                   ::PostMessageW(hWnd, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
                   return;
@@ -158,6 +182,12 @@ WindowCloser::WindowCloser(std::wstring title, int command)
           }
       })
 {
+}
+
+std::wstring WindowCloser::ClosedTitle() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_closedTitle;
 }
 
 WindowCloser::~WindowCloser()
