@@ -10,7 +10,9 @@
 // the diagnostics provider created in-process with CoCreateInstance, and
 // GetSystemDirectoryA. Tests hand in their own.
 struct DirectXVersionSources {
+    // Called inside the detector's COM apartment; hands over one reference.
     std::function<HRESULT(IDxDiagProvider** provider)> createProvider;
+    // Same contract as GetSystemDirectoryA: the length written, 0 on failure.
     std::function<UINT(char* buffer, UINT size)> systemDirectory;
 };
 
@@ -25,9 +27,15 @@ public:
     // Always S_OK.
     HRESULT DetectDirectXVersion(DWORD* packed, char* text, int capacity);
 
+    // The provider's answer; E_FAIL unless all three properties were read
+    // (an empty letter string counts as unread). A blank letter means none.
     HRESULT QueryDxDiagVersion(DWORD* major, DWORD* minor, char* letter);
+    // The estimate from the libraries' file versions; 0.0 when none is
+    // readable. Always S_OK.
     HRESULT EstimateVersionFromFiles(DWORD* major, DWORD* minor, char* letter);
-    HRESULT ReadFileVersion(const char* path, DWORD version[2]);
+    // version[0] = dwFileVersionLS, version[1] = dwFileVersionMS.
+    static HRESULT ReadFileVersion(const char* path, DWORD version[2]);
+    // 1, -1 or 0 as A is above, below or equal to B; high halves decide first.
     static int CompareVersion64(DWORD lowA, DWORD highA, DWORD lowB, DWORD highB);
 
 private:
