@@ -1,5 +1,6 @@
 #include "tests/support/FakeDirect3D9.h"
 
+#include <cstring>
 #include <string>
 
 // The trial device: the checker only ever releases it, so only IUnknown is
@@ -92,6 +93,8 @@ HRESULT FakeDirect3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* out)
         return D3DERR_INVALIDCALL;
     if (SUCCEEDED(m_adapter.desktopResult))
         *out = m_adapter.desktop;
+    else if (m_adapter.scribbleOnFailure)
+        std::memset(out, 0xA5, sizeof *out);
     return m_adapter.desktopResult;
 }
 
@@ -144,6 +147,8 @@ HRESULT FakeDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* ca
         return D3DERR_INVALIDCALL;
     if (SUCCEEDED(m_adapter.capsResult))
         *caps = m_adapter.caps;
+    else if (m_adapter.scribbleOnFailure)
+        std::memset(caps, 0xA5, sizeof *caps);
     return m_adapter.capsResult;
 }
 

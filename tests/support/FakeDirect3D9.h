@@ -18,6 +18,9 @@ struct FakeAdapter {
     HRESULT capsResult = D3D_OK;
     D3DDISPLAYMODE desktop{1024, 768, 60, D3DFMT_X8R8G8B8};
     HRESULT desktopResult = D3D_OK;
+    // A failing GetDeviceCaps or GetAdapterDisplayMode fills its record with
+    // junk first, as nothing promises it stays untouched.
+    bool scribbleOnFailure = false;
     // Back-buffer formats CheckDeviceType accepts, for full screen and for a window.
     std::set<D3DFORMAT> fullscreenBackBuffers;
     std::set<D3DFORMAT> windowedBackBuffers;
