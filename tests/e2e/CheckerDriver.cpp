@@ -1,0 +1,375 @@
+#include "tests/e2e/CheckerDriver.h"
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include <psapi.h>
+
+#include "resource.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr DWORD kPollMs = 5;
+constexpr DWORD kConfirmationWaitMs = 5000;
+constexpr int kWarmUpRepaints = 5;
+constexpr int kWarmUpLogPresses = 2;
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::wstring WindowText(HWND hWnd)
+{
+    wchar_t buffer[2048] = {};
+    ::SendMessageTimeoutW(hWnd, WM_GETTEXT, sizeof buffer / sizeof buffer[0], reinterpret_cast<LPARAM>(buffer),
+                          SMTO_ABORTIFHUNG, 5000, nullptr);
+    return buffer;
+}
+
+std::wstring ClassName(HWND hWnd)
+{
+    wchar_t name[64] = {};
+    ::GetClassNameW(hWnd, name, 64);
+    return name;
+}
+
+struct DialogSearch {
+    DWORD pid;
+    HWND found;
+};
+
+// The tool's main dialog: its visible top-level dialog window with the result list.
+BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
+{
+    auto* s = reinterpret_cast<DialogSearch*>(lParam);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    if (pid != s->pid || !::IsWindowVisible(hWnd) || ClassName(hWnd) != L"#32770")
+        return TRUE;
+    if (::GetDlgItem(hWnd, IDC_RESULT_LIST) == nullptr)
+        return TRUE;
+    s->found = hWnd;
+    return FALSE;
+}
+
+HWND FindCheckerDialog(DWORD pid)
+{
+    DialogSearch s{pid, nullptr};
+    ::EnumWindows(&FindDialog, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+struct WindowCount {
+    DWORD pid;
+    int count;
+};
+
+BOOL CALLBACK CountProcessWindow(HWND hWnd, LPARAM lParam)
+{
+    auto* c = reinterpret_cast<WindowCount*>(lParam);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    if (pid == c->pid)
+        ++c->count;
+    return TRUE;
+}
+
+int CountTopLevelWindows(DWORD pid)
+{
+    WindowCount c{pid, 0};
+    ::EnumWindows(&CountProcessWindow, reinterpret_cast<LPARAM>(&c));
+    return c.count;
+}
+
+// Until the window is destroyed, not merely hidden: a closing message box
+// still holds its objects for a moment after it disappears.
+bool WaitUntilGone(HWND hWnd, DWORD timeoutMs)
+{
+    const auto start = Clock::now();
+    while (::IsWindow(hWnd)) {
+        if (MsSince(start) > timeoutMs)
+            return false;
+        ::Sleep(kPollMs);
+    }
+    return true;
+}
+
+// A click as the button itself handles it: press and release inside it.
+void Click(HWND button)
+{
+    ::PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+void Repaint(HWND dialog)
+{
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+// Counts taken once the tool has come to rest: two readings a moment apart agree.
+GuiObjectCounts SettledCounts(HANDLE process, HWND dialog)
+{
+    ::SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+    GuiObjectCounts last = CountGuiObjects(process);
+    for (int i = 0; i < 20; ++i) {
+        ::Sleep(50);
+        const GuiObjectCounts now = CountGuiObjects(process);
+        if (now.gdi == last.gdi && now.user == last.user)
+            return now;
+        last = now;
+    }
+    return last;
+}
+
+void PressEscape(HWND dialog, DWORD threadId)
+{
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    HWND target = dialog;
+    if (::GetGUIThreadInfo(threadId, &gui) && gui.hwndFocus != nullptr)
+        target = gui.hwndFocus;
+    ::PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    ::PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1)
+        ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+struct HandleCloser {
+    void operator()(HANDLE h) const
+    {
+        if (h != nullptr)
+            ::CloseHandle(h);
+    }
+};
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+class Session {
+public:
+    Session(const DriveOptions& options, DriveReport& report) : m_options(options), m_report(report) {}
+
+    void Run();
+
+private:
+    bool Start(const std::wstring& workDir);
+    HWND AnswerStartUpBoxes();
+    void ReadDialog(HWND dialog);
+    void PressLog(HWND dialog);
+    void Close(HWND dialog);
+    void AwaitExit();
+    bool Fail(const std::string& what)
+    {
+        if (m_report.failure.empty())
+            m_report.failure = what;
+        return false;
+    }
+
+    const DriveOptions& m_options;
+    DriveReport& m_report;
+    PROCESS_INFORMATION m_process{};
+    UniqueHandle m_processHandle;
+    UniqueHandle m_threadHandle;
+    Clock::time_point m_start;
+};
+
+bool Session::Start(const std::wstring& workDir)
+{
+    const std::wstring exe = WindowsPath(m_options.checker);
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    m_start = Clock::now();
+    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(),
+                          &startup, &m_process))
+        return Fail("the checker did not start: error " + std::to_string(::GetLastError()) + " for " + Narrow(exe));
+    m_processHandle.reset(m_process.hProcess);
+    m_threadHandle.reset(m_process.hThread);
+    return true;
+}
+
+// Answers each message box that comes before the dialog: the start-up
+// question with the planned answer, anything else with its first button.
+HWND Session::AnswerStartUpBoxes()
+{
+    HWND answered = nullptr;
+    while (MsSince(m_start) < m_options.timeoutMs) {
+        if (HWND box = FindMessageBox(m_process.dwProcessId); box != nullptr && box != answered) {
+            if (m_report.firstBoxMs < 0)
+                m_report.firstBoxMs = MsSince(m_start);
+            MessageBoxInfo info = ReadMessageBox(box);
+            const bool question = info.buttons == std::vector<int>{IDYES, IDNO};
+            info.pressed = question ? m_options.answer : (info.buttons.empty() ? IDOK : info.buttons.front());
+            m_report.startupBoxes.push_back(info);
+            PressMessageBoxButton(box, info.pressed);
+            answered = box;
+            continue;
+        }
+        if (HWND dialog = FindCheckerDialog(m_process.dwProcessId)) {
+            m_report.dialogMs = MsSince(m_start);
+            return dialog;
+        }
+        if (::WaitForSingleObject(m_process.hProcess, kPollMs) == WAIT_OBJECT_0) {
+            Fail("the checker ended before its dialog showed");
+            return nullptr;
+        }
+    }
+    Fail("the dialog did not show");
+    return nullptr;
+}
+
+void Session::ReadDialog(HWND dialog)
+{
+    m_report.title = WindowText(dialog);
+    ::GetWindowRect(dialog, &m_report.windowRect);
+    RECT client{};
+    ::GetClientRect(dialog, &client);
+    m_report.clientSize = {client.right - client.left, client.bottom - client.top};
+    m_report.rows = ReadListRows(m_process.hProcess, ::GetDlgItem(dialog, IDC_RESULT_LIST));
+    m_report.verdict = WindowText(::GetDlgItem(dialog, IDC_VERDICT));
+    m_report.cancelButtonVisible = ::IsWindowVisible(::GetDlgItem(dialog, IDCANCEL)) != FALSE;
+}
+
+// One press of the log button, and the confirmation answered once it shows.
+void Session::PressLog(HWND dialog)
+{
+    Click(::GetDlgItem(dialog, IDC_LOG_BUTTON));
+    const auto pressed = Clock::now();
+    while (MsSince(pressed) < kConfirmationWaitMs) {
+        if (HWND box = FindMessageBox(m_process.dwProcessId, dialog)) {
+            MessageBoxInfo info = ReadMessageBox(box);
+            info.pressed = info.buttons.empty() ? IDOK : info.buttons.front();
+            m_report.logBoxes.push_back(info);
+            PressMessageBoxButton(box, info.pressed);
+            if (!WaitUntilGone(box, m_options.timeoutMs))
+                Fail("the log confirmation did not close");
+            return;
+        }
+        ::Sleep(kPollMs);
+    }
+}
+
+void Session::Close(HWND dialog)
+{
+    switch (m_options.closeBy) {
+    case CloseBy::ExitButton:
+        Click(::GetDlgItem(dialog, IDOK));
+        break;
+    case CloseBy::Escape:
+        PressEscape(dialog, m_process.dwThreadId);
+        break;
+    case CloseBy::CloseBox:
+        // What the title bar's close box sends once clicked.
+        ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    }
+}
+
+SIZE_T PeakWorkingSet(HANDLE process)
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!::GetProcessMemoryInfo(process, &counters, sizeof counters))
+        return 0;
+    return counters.PeakWorkingSetSize;
+}
+
+void Session::AwaitExit()
+{
+    if (::WaitForSingleObject(m_process.hProcess, m_options.timeoutMs) != WAIT_OBJECT_0) {
+        Fail("the checker did not end after its dialog was closed");
+        ::TerminateProcess(m_process.hProcess, 1);
+        ::WaitForSingleObject(m_process.hProcess, 5000);
+        return;
+    }
+    m_report.exitMs = MsSince(m_start);
+    m_report.exited = true;
+    ::GetExitCodeProcess(m_process.hProcess, &m_report.exitCode);
+    m_report.windowsLeft = CountTopLevelWindows(m_process.dwProcessId);
+}
+
+void Session::Run()
+{
+    std::optional<TempDir> temp;
+    std::wstring workDir = m_options.workDir;
+    if (workDir.empty()) {
+        temp.emplace();
+        workDir = temp->Path();
+    }
+    if (!Start(workDir))
+        return;
+
+    HWND dialog = AnswerStartUpBoxes();
+    if (dialog == nullptr) {
+        ::TerminateProcess(m_process.hProcess, 1);
+        ::WaitForSingleObject(m_process.hProcess, 5000);
+        return;
+    }
+    ReadDialog(dialog);
+
+    // The first presses and paints make things that Wine keeps for good
+    // (measured: up to 9 GDI objects over the first two message boxes); the
+    // counts start after them.
+    int presses = m_options.logPresses;
+    for (int i = 0; i < kWarmUpLogPresses && presses > 0; ++i, --presses)
+        PressLog(dialog);
+    for (int i = 0; i < kWarmUpRepaints; ++i)
+        Repaint(dialog);
+    m_report.countsBefore = SettledCounts(m_process.hProcess, dialog);
+    for (int i = 0; i < m_options.repaints; ++i)
+        Repaint(dialog);
+    for (; presses > 0; --presses)
+        PressLog(dialog);
+    m_report.countsAfter = SettledCounts(m_process.hProcess, dialog);
+
+    const std::wstring log = workDir + L"\\output.log";
+    m_report.logWritten = FileExists(log);
+    m_report.logBytes = ReadFileBytes(log);
+
+    if (!m_options.readyFile.empty()) {
+        const RECT& r = m_report.windowRect;
+        std::ofstream(m_options.readyFile.c_str())
+            << r.left << ' ' << r.top << ' ' << r.right << ' ' << r.bottom << '\n';
+    }
+    ::Sleep(m_options.holdMs);
+
+    m_report.peakWorkingSet = PeakWorkingSet(m_process.hProcess);
+    Close(dialog);
+    AwaitExit();
+}
+
+} // namespace
+
+std::wstring WindowsPath(const std::wstring& path)
+{
+    if (path.empty() || path[0] != L'/')
+        return path;
+    using DosFileName = WCHAR*(CDECL*)(const char*);
+    const auto toDos = reinterpret_cast<DosFileName>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+    if (toDos == nullptr)
+        return path;
+    WCHAR* dos = toDos(Narrow(path).c_str());
+    if (dos == nullptr)
+        return path;
+    std::wstring result = dos;
+    ::HeapFree(::GetProcessHeap(), 0, dos);
+    return result;
+}
+
+DriveReport DriveChecker(const DriveOptions& options)
+{
+    DriveReport report;
+    Session(options, report).Run();
+    return report;
+}

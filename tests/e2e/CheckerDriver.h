@@ -1,0 +1,73 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/GuiObjectCounts.h"
+#include "tests/e2e/RemoteListView.h"
+#include "tests/support/MessageBoxWatcher.h"
+
+// How a session ends the tool.
+enum class CloseBy {
+    ExitButton, // a click on the exit button (IDOK)
+    Escape,     // the Escape key on the focused control (IDCANCEL)
+    CloseBox,   // the close box of the title bar (IDCANCEL)
+};
+
+// One session with TarnixChecker.exe, driven from outside as a person would.
+struct DriveOptions {
+    std::wstring checker; // the program; a Unix path is mapped to its Wine drive
+    std::wstring workDir; // its current directory; empty: a fresh temporary folder, removed afterwards
+    int answer = IDNO;    // to the start-up question: IDYES full check, IDNO simple check
+    int logPresses = 1;   // presses of the log button, each confirmed
+    int repaints = 0;     // repaints between the two object counts
+    CloseBy closeBy = CloseBy::ExitButton;
+    DWORD holdMs = 0;         // time the dialog stays open after it was read, for a screenshot
+    std::wstring readyFile;   // gets the dialog's screen rectangle once it was read
+    DWORD timeoutMs = 120000; // for each wait on the tool
+};
+
+struct DriveReport {
+    // The first thing that did not happen as planned; empty when the session went through.
+    std::string failure;
+
+    // Message boxes before the dialog showed, with the button pressed on each.
+    std::vector<MessageBoxInfo> startupBoxes;
+    // The confirmation after each press of the log button.
+    std::vector<MessageBoxInfo> logBoxes;
+
+    std::wstring title;
+    RECT windowRect{}; // screen coordinates
+    SIZE clientSize{};
+    std::vector<ListRow> rows;
+    std::wstring verdict; // text of control 1003
+    bool cancelButtonVisible = false;
+
+    bool logWritten = false;
+    std::string logBytes; // output.log after the last press
+
+    // Taken after a warm-up, then after the repaints and the remaining log presses.
+    GuiObjectCounts countsBefore;
+    GuiObjectCounts countsAfter;
+
+    bool exited = false;
+    DWORD exitCode = STILL_ACTIVE;
+    int windowsLeft = -1; // windows of the process once it has ended
+
+    // The tool's peak working set in bytes as GetProcessMemoryInfo reports it,
+    // read just before the dialog is closed; 0 when it could not be read.
+    SIZE_T peakWorkingSet = 0;
+
+    // Milliseconds from the start of the process; -1 when it did not happen.
+    double firstBoxMs = -1;
+    double dialogMs = -1;
+    double exitMs = -1;
+};
+
+DriveReport DriveChecker(const DriveOptions& options);
+
+// A path as Windows programs under Wine take it: Unix paths (from the build
+// system) go through Wine's own mapping; anything else is returned unchanged.
+std::wstring WindowsPath(const std::wstring& path);

@@ -1,0 +1,81 @@
+// The full check on Wine's adapter in the virtual desktop: one session,
+// answered Yes, with several log presses and a few hundred repaints.
+#include "tests/e2e/E2eSession.h"
+#include "tests/e2e/Expectations.h"
+
+namespace {
+
+// Shaders 3.0, DirectX 9.0c from the diagnostics provider, all six trials
+// succeed (WINE.md).
+const Findings kWineFullCheck = {"9.0c", false, "3.0", "3.0", false, GameWord::Ok, false};
+
+// Two presses warm up; a leak of one object per press still shows past the slack.
+constexpr int kLogPresses = 12;
+constexpr int kRepaints = 300;
+// Wine's cache of display DCs may take in two more (each a DC, a region and a
+// bitmap) at any moment: measured 152 -> 158 over the same work in some runs.
+constexpr long kWineDcCacheSlack = 6;
+
+class FullCheck : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        DriveOptions options = CheckerSession(IDYES);
+        options.logPresses = kLogPresses;
+        options.repaints = kRepaints;
+        s_report = new DriveReport(DriveChecker(options));
+    }
+    static void TearDownTestSuite() { delete s_report; }
+    static const DriveReport& Report() { return *s_report; }
+
+private:
+    static DriveReport* s_report;
+};
+
+DriveReport* FullCheck::s_report = nullptr;
+
+TEST_F(FullCheck, AsksOnceThenShowsTheDialog)
+{
+    const DriveReport& r = Report();
+    ASSERT_EQ(r.startupBoxes.size(), 1u);
+    ExpectQuestion(r.startupBoxes[0]);
+    EXPECT_EQ(r.startupBoxes[0].text, kQuestion);
+    EXPECT_GT(r.dialogMs, r.firstBoxMs);
+    EXPECT_EQ(r.title, kTitle);
+    EXPECT_FALSE(r.cancelButtonVisible);
+}
+
+TEST_F(FullCheck, ShowsTheFindingsOfWinesAdapter)
+{
+    const DriveReport& r = Report();
+    EXPECT_EQ(r.rows, ExpectedRows(kWineFullCheck));
+    EXPECT_EQ(r.verdict, kVerdictRuns);
+}
+
+TEST_F(FullCheck, WritesTheLogAndConfirmsEveryPress)
+{
+    const DriveReport& r = Report();
+    ASSERT_EQ(r.logBoxes.size(), static_cast<size_t>(kLogPresses));
+    for (const MessageBoxInfo& box : r.logBoxes) {
+        EXPECT_EQ(box.text, kLogWritten);
+        EXPECT_EQ(box.caption, L"");
+        EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
+    }
+    EXPECT_EQ(r.logBytes, ExpectedLog(kWineFullCheck));
+}
+
+TEST_F(FullCheck, KeepsItsGdiAndUserObjectsOverRepaintsAndLogPresses)
+{
+    const DriveReport& r = Report();
+    EXPECT_GT(r.countsBefore.gdi, 0);
+    EXPECT_GT(r.countsBefore.user, 0);
+    EXPECT_LE(r.countsAfter.gdi, r.countsBefore.gdi + kWineDcCacheSlack);
+    EXPECT_EQ(r.countsAfter.user, r.countsBefore.user);
+}
+
+TEST_F(FullCheck, EndsByTheExitButtonWithNoWindowLeft)
+{
+    ExpectCleanEnd(Report());
+}
+
+} // namespace

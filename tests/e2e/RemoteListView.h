@@ -1,0 +1,21 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// One row of a list view as another process shows it.
+struct ListRow {
+    std::wstring label; // column 0
+    std::wstring value; // column 1
+    LPARAM mark = 0;    // the item's parameter
+    bool operator==(const ListRow&) const = default;
+};
+
+// Reads every row of list view `list` in `process` (opened with
+// PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE): list-view
+// messages carry pointers, so the item record and its text buffer are placed
+// in the other process and read back from there. Empty when the memory cannot
+// be reached.
+std::vector<ListRow> ReadListRows(HANDLE process, HWND list);

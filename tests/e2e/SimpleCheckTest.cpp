@@ -1,0 +1,60 @@
+// The simple check, run under a given locale (LANG); the same expectations
+// hold under every locale: the tool's texts and log bytes are its own.
+#include <cstdlib>
+
+#include "tests/e2e/E2eSession.h"
+#include "tests/e2e/Expectations.h"
+
+namespace {
+
+// No trials: the game-mode rows say "unknown" and nothing is marked.
+const Findings kWineSimpleCheck = {"9.0c", false, "3.0", "3.0", false, GameWord::Unknown, false};
+
+// Without this the two locale runs could both be the default locale.
+TEST(SimpleCheckLocale, WineRunsInTheLocaleItWasGiven)
+{
+    const char* lang = std::getenv("LANG");
+    ASSERT_NE(lang, nullptr);
+    const std::string name = lang;
+    if (name.rfind("ja_JP", 0) == 0)
+        EXPECT_EQ(::GetACP(), 932u);
+    else if (name.rfind("en_US", 0) == 0)
+        EXPECT_EQ(::GetACP(), 1252u);
+    else
+        FAIL() << "LANG=" << name << " is neither ja_JP nor en_US";
+}
+
+TEST(SimpleCheck, ShowsTheSameTextsAndWritesTheSameBytesTwice)
+{
+    DriveOptions options = CheckerSession(IDNO);
+    options.logPresses = 2;
+    const DriveReport r = DriveChecker(options);
+
+    ASSERT_EQ(r.startupBoxes.size(), 1u);
+    ExpectQuestion(r.startupBoxes[0]);
+    EXPECT_EQ(r.startupBoxes[0].text, kQuestion);
+    EXPECT_EQ(r.title, kTitle);
+    EXPECT_EQ(r.rows, ExpectedRows(kWineSimpleCheck));
+    EXPECT_EQ(r.verdict, kVerdictRuns);
+    ASSERT_EQ(r.logBoxes.size(), 2u);
+    EXPECT_EQ(r.logBoxes[1].text, kLogWritten);
+    // The second press rewrites the file whole.
+    EXPECT_EQ(r.logBytes, ExpectedLog(kWineSimpleCheck));
+    ExpectCleanEnd(r);
+}
+
+class Closing : public ::testing::TestWithParam<CloseBy> {};
+
+TEST_P(Closing, EndsTheProcessWithNoWindowLeft)
+{
+    DriveOptions options = CheckerSession(IDNO);
+    options.logPresses = 0;
+    options.closeBy = GetParam();
+    options.timeoutMs = 30000;
+    ExpectCleanEnd(DriveChecker(options));
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitEscapeCloseBox, Closing,
+                         ::testing::Values(CloseBy::ExitButton, CloseBy::Escape, CloseBy::CloseBox));
+
+} // namespace

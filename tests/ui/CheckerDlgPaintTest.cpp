@@ -1,0 +1,287 @@
+// What the main dialog looks like on screen: the picture as its background,
+// white verdict text straight on it, button faces cut from the same picture.
+// Pixels are read back from the real window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "resource.h"
+#include "tests/e2e/GuiObjectCounts.h"
+#include "tests/ui/DialogHarness.h"
+
+namespace {
+
+const int kVisibleControls[] = {IDOK, IDC_RESULT_LIST, IDC_LOG_BUTTON, IDC_VERDICT};
+
+bool Inside(const RECT& r, int x, int y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+BOOL CALLBACK FindGroupBox(HWND child, LPARAM lParam)
+{
+    if ((::GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX)
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = child;
+    return FALSE;
+}
+
+// The untitled group box draws only its frame: two-pixel lines on its sides
+// and bottom, and one near the top, half a text line down.
+std::vector<RECT> GroupBoxFrame(HWND dialog)
+{
+    HWND box = nullptr;
+    ::EnumChildWindows(dialog, &FindGroupBox, reinterpret_cast<LPARAM>(&box));
+    if (box == nullptr)
+        return {};
+    RECT r{};
+    ::GetWindowRect(box, &r);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return {{r.left, r.top, r.left + 2, r.bottom},
+            {r.right - 2, r.top, r.right, r.bottom},
+            {r.left, r.bottom - 2, r.right, r.bottom},
+            {r.left, r.top, r.right, r.top + 16}};
+}
+
+TEST(CheckerDlgPaint, BackgroundIsThePictureUnscaledAtTheOrigin)
+{
+    const Pixels picture = LoadPicture();
+    ASSERT_EQ(picture.width, 349);
+    ASSERT_EQ(picture.height, 233);
+
+    CCheckerDlg dlg;
+    Pixels screen;
+    std::vector<RECT> controls;
+    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
+        Repaint(dialog);
+        screen = CaptureClient(dialog);
+        for (int id : kVisibleControls)
+            controls.push_back(ChildRect(dialog, id));
+        for (const RECT& line : GroupBoxFrame(dialog))
+            controls.push_back(line);
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    ASSERT_TRUE(run.shown);
+    ASSERT_GT(screen.width, 300);
+
+    // Everywhere between the controls, inside the group box too, the picture
+    // shows pixel for pixel.
+    int compared = 0;
+    int wrong = 0;
+    for (int y = 0; y < std::min(screen.height, picture.height); ++y) {
+        for (int x = 0; x < std::min(screen.width, picture.width); ++x) {
+            if (std::any_of(controls.begin(), controls.end(), [&](const RECT& r) { return Inside(r, x, y); }))
+                continue;
+            ++compared;
+            if (screen.At(x, y) != picture.At(x, y) && ++wrong <= 5)
+                ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << screen.At(x, y) << " instead of "
+                              << picture.At(x, y);
+        }
+    }
+    EXPECT_GT(compared, 10000);
+    EXPECT_EQ(wrong, 0);
+}
+
+// The verdict control's area, compared with the picture under it.
+struct TextArea {
+    int differing = 0; // pixels that are not the picture's
+    int white = 0;
+    int darker = 0; // differing pixels darker than the picture in some channel
+    int total = 0;
+};
+
+TextArea ReadTextArea(HWND dialog, const Pixels& picture)
+{
+    Repaint(dialog);
+    const Pixels screen = CaptureClient(dialog);
+    const RECT r = ChildRect(dialog, IDC_VERDICT);
+    TextArea area;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF pixel = screen.At(x, y);
+            const COLORREF under = picture.At(x, y);
+            ++area.total;
+            if (pixel == under)
+                continue;
+            ++area.differing;
+            area.white += pixel == RGB(255, 255, 255);
+            area.darker += !NoDarkerThan(pixel, under);
+        }
+    }
+    return area;
+}
+
+TEST(CheckerDlgPaint, VerdictIsWhiteTextWithNoBoxBehindIt)
+{
+    const Pixels picture = LoadPicture();
+    CCheckerDlg dlg;
+    TextArea empty, verdict;
+    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
+        ::SetDlgItemTextW(dialog, IDC_VERDICT, L"");
+        empty = ReadTextArea(dialog, picture);
+        ::SetDlgItemTextW(dialog, IDC_VERDICT, AfxLoadString(IDS_VERDICT_NG).c_str());
+        verdict = ReadTextArea(dialog, picture);
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    ASSERT_TRUE(run.shown);
+
+    EXPECT_GT(empty.total, 1000);
+    EXPECT_EQ(empty.differing, 0) << "with no text the control shows just the picture";
+    EXPECT_GT(verdict.white, 100);
+    EXPECT_EQ(verdict.darker, 0);
+    // Five lines of glyphs cover far less than their line boxes would.
+    EXPECT_LT(verdict.differing * 10, verdict.total * 3);
+}
+
+// The button faces at a client size of the picture's and at twice that: the
+// face is the picture from the point under the button, scaled by client size
+// over picture size, with the face text centred on it.
+struct FaceCase {
+    const char* name;
+    int scale;
+};
+
+class CheckerDlgButtonFace : public ::testing::TestWithParam<FaceCase> {};
+
+struct FaceReading {
+    RECT button{}; // in the dialog's client coordinates
+    Pixels pixels;
+    SIZE text{}; // the face text's size in the button's font
+};
+
+SIZE TextSize(HWND button, const std::wstring& text)
+{
+    HDC dc = ::GetDC(button);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(button, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(button, dc);
+    return size;
+}
+
+TEST_P(CheckerDlgButtonFace, ContinuesThePictureUnderTheButton)
+{
+    const int scale = GetParam().scale;
+    const Pixels picture = LoadPicture();
+    struct Button {
+        int id;
+        UINT face;
+    } const buttons[] = {{IDC_LOG_BUTTON, IDS_LOG_BUTTON}, {IDOK, IDS_EXIT_BUTTON}};
+
+    CCheckerDlg dlg;
+    RECT client{};
+    FaceReading readings[2];
+    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
+        RECT frame = {0, 0, picture.width * scale, picture.height * scale};
+        ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongW(dialog, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(::GetWindowLongW(dialog, GWL_EXSTYLE)));
+        ::SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                       SWP_NOMOVE | SWP_NOZORDER);
+        ::GetClientRect(dialog, &client);
+        Repaint(dialog);
+        for (int i = 0; i < 2; ++i) {
+            HWND button = ::GetDlgItem(dialog, buttons[i].id);
+            readings[i] = {ChildRect(dialog, buttons[i].id), CaptureClient(button),
+                           TextSize(button, AfxLoadString(buttons[i].face))};
+        }
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    ASSERT_TRUE(run.shown);
+    ASSERT_EQ(client.right, picture.width * scale);
+    ASSERT_EQ(client.bottom, picture.height * scale);
+
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("button " + std::to_string(buttons[i].id));
+        const FaceReading& r = readings[i];
+        const Pixels& face = r.pixels;
+        ASSERT_GT(face.width, 10);
+        // Inside the two-pixel edge, everything that is not the picture must
+        // be face text: white-ish, in one box centred on the button.
+        RECT text = {face.width, face.height, -1, -1};
+        int wrong = 0;
+        for (int y = 2; y < face.height - 2; ++y) {
+            for (int x = 2; x < face.width - 2; ++x) {
+                const COLORREF under = picture.At(r.button.left + x / scale, r.button.top + y / scale);
+                const COLORREF pixel = face.At(x, y);
+                if (pixel == under)
+                    continue;
+                if (!NoDarkerThan(pixel, under) && ++wrong <= 5)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << pixel << " over " << under;
+                text = {std::min<LONG>(text.left, x), std::min<LONG>(text.top, y), std::max<LONG>(text.right, x + 1),
+                        std::max<LONG>(text.bottom, y + 1)};
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        ASSERT_LT(text.left, text.right) << "no face text";
+        EXPECT_NEAR(text.left, face.width - text.right, 2) << "face text centred across";
+        EXPECT_NEAR(text.top, face.height - text.bottom, 3) << "face text centred down";
+        EXPECT_NEAR(text.right - text.left, r.text.cx, 3) << "the face text is the string table's";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ClientSizes, CheckerDlgButtonFace,
+                         ::testing::Values(FaceCase{"AsLargeAsThePicture", 1}, FaceCase{"TwiceThePicture", 2}),
+                         [](const ::testing::TestParamInfo<FaceCase>& info) { return info.param.name; });
+
+// Wine's cache of display DCs may take in two more (each a DC, a region and a
+// bitmap) at any moment; a leak of one object per paint shows far beyond this.
+constexpr long kWineDcCacheSlack = 6;
+
+GuiObjectCounts Settled()
+{
+    GuiObjectCounts last = CountGuiObjects(::GetCurrentProcess());
+    for (int i = 0; i < 20; ++i) {
+        ::Sleep(50);
+        const GuiObjectCounts now = CountGuiObjects(::GetCurrentProcess());
+        if (now.gdi == last.gdi && now.user == last.user)
+            break;
+        last = now;
+    }
+    return last;
+}
+
+TEST(CheckerDlgPaint, RepaintsLeaveGdiAndUserObjectsAsTheyWere)
+{
+    CCheckerDlg dlg;
+    GuiObjectCounts before, after;
+    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
+        for (int i = 0; i < 5; ++i)
+            Repaint(dialog);
+        before = Settled();
+        for (int i = 0; i < 300; ++i)
+            Repaint(dialog);
+        after = Settled();
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    ASSERT_TRUE(run.shown);
+    EXPECT_GT(before.gdi, 0);
+    EXPECT_GT(before.user, 0);
+    EXPECT_LE(after.gdi, before.gdi + kWineDcCacheSlack);
+    EXPECT_EQ(after.user, before.user);
+}
+
+// The counting itself, which under Wine is our own census: it must see
+// objects come and go, or the test above could not fail.
+TEST(GuiObjectCensus, SeesObjectsComeAndGo)
+{
+    const GuiObjectCounts start = CountGuiObjects(::GetCurrentProcess());
+    HBRUSH brushes[10];
+    for (HBRUSH& b : brushes)
+        b = ::CreateSolidBrush(RGB(1, 2, 3));
+    HWND window = ::CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const GuiObjectCounts more = CountGuiObjects(::GetCurrentProcess());
+    for (HBRUSH b : brushes)
+        ::DeleteObject(b);
+    ::DestroyWindow(window);
+    const GuiObjectCounts end = CountGuiObjects(::GetCurrentProcess());
+
+    EXPECT_GE(more.gdi, start.gdi + 10);
+    // Wine may give the thread an input-method window along with its first one.
+    EXPECT_GT(more.user, start.user);
+    EXPECT_EQ(end.user, start.user);
+    EXPECT_LE(end.gdi, more.gdi - 10);
+}
+
+} // namespace

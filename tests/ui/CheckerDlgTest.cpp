@@ -1,0 +1,145 @@
+// The main dialog as a real modal window: what it shows once up, how it ends,
+// and its log button held and released.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "resource.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/DialogHarness.h"
+
+namespace {
+
+TEST(CheckerDlgWindow, ShowsTheToolsTitleAndIconAndKeepsTheCancelButtonHidden)
+{
+    CCheckerDlg dlg;
+    std::wstring title;
+    HICON dragIcon = nullptr;
+    HICON windowIcon = nullptr;
+    BOOL cancelVisible = TRUE;
+    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
+        wchar_t text[64] = {};
+        ::GetWindowTextW(dialog, text, 64);
+        title = text;
+        dragIcon = reinterpret_cast<HICON>(::SendMessageW(dialog, WM_QUERYDRAGICON, 0, 0));
+        windowIcon = reinterpret_cast<HICON>(::SendMessageW(dialog, WM_GETICON, ICON_BIG, 0));
+        cancelVisible = ::IsWindowVisible(::GetDlgItem(dialog, IDCANCEL));
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+
+    ASSERT_TRUE(run.shown);
+    EXPECT_EQ(title, L"Tarnix Checker");
+    EXPECT_NE(dragIcon, nullptr);
+    EXPECT_EQ(dragIcon, windowIcon) << "dragging the minimised window shows the window's own icon";
+    EXPECT_FALSE(cancelVisible);
+}
+
+// Each way out, and whether the verdict control's text is read back.
+struct CloseCase {
+    const char* name;
+    void (*close)(HWND dialog, DWORD uiThread);
+    INT_PTR result;
+    bool readsBack;
+};
+
+const CloseCase kCloseCases[] = {
+    {"ExitButton", [](HWND dialog, DWORD) { ::PostMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0); }, IDOK, true},
+    {"Escape", &PressEscape, IDCANCEL, false},
+    {"CloseBox", [](HWND dialog, DWORD) { ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL, false},
+};
+
+class CheckerDlgClosing : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(CheckerDlgClosing, EndsTheDialogWithItsResult)
+{
+    const CloseCase& c = GetParam();
+    const std::wstring typed = L"typed into the verdict";
+    CCheckerDlg dlg;
+    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD uiThread) {
+        ::SetDlgItemTextW(dialog, IDC_VERDICT, typed.c_str());
+        c.close(dialog, uiThread);
+    });
+
+    ASSERT_TRUE(run.shown);
+    EXPECT_FALSE(run.leftOpen);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(dlg.VerdictText() == typed, c.readsBack)
+        << "verdictText: " << ::testing::PrintToString(dlg.VerdictText());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWayOut, CheckerDlgClosing, ::testing::ValuesIn(kCloseCases),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+// The outermost and inner edge lines of a button, left and right, halfway down.
+struct Edges {
+    COLORREF outerLeft, innerLeft, innerRight, outerRight;
+    bool operator==(const Edges&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Edges& e)
+{
+    return out << std::hex << "{" << e.outerLeft << ", " << e.innerLeft << ", " << e.innerRight << ", " << e.outerRight
+               << "}";
+}
+
+Edges ReadEdges(HWND button)
+{
+    const Pixels p = CaptureClient(button);
+    if (p.width < 4)
+        return {};
+    const int y = p.height / 2;
+    return {p.At(0, y), p.At(1, y), p.At(p.width - 2, y), p.At(p.width - 1, y)};
+}
+
+const Edges kRaised = {::GetSysColor(COLOR_3DLIGHT), ::GetSysColor(COLOR_3DHILIGHT), ::GetSysColor(COLOR_3DSHADOW),
+                       ::GetSysColor(COLOR_3DDKSHADOW)};
+const Edges kSunken = {::GetSysColor(COLOR_3DSHADOW), ::GetSysColor(COLOR_3DDKSHADOW), ::GetSysColor(COLOR_3DLIGHT),
+                       ::GetSysColor(COLOR_3DHILIGHT)};
+
+TEST(CheckerDlgLogButton, SinksWhileHeldRisesAndWritesTheLogWhenReleasedAgainAndAgain)
+{
+    TempDir folder(true);
+    CCheckerDlg dlg;
+    struct Press {
+        Edges held, released;
+        bool stillOpen;
+        bool logWritten;
+    } presses[2] = {};
+    Edges before{};
+    BOOL cancelVisible = TRUE;
+    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
+        HWND button = ::GetDlgItem(dialog, IDC_LOG_BUTTON);
+        RECT r{};
+        ::GetClientRect(button, &r);
+        const LPARAM centre = MAKELPARAM(r.right / 2, r.bottom / 2);
+        Repaint(dialog);
+        before = ReadEdges(button);
+        for (Press& press : presses) {
+            ::DeleteFileW(folder.File(L"output.log").c_str());
+            ::SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+            press.held = ReadEdges(button);
+            // Returns once the confirmation has been answered.
+            ::SendMessageW(button, WM_LBUTTONUP, 0, centre);
+            press.released = ReadEdges(button);
+            press.stillOpen = ::IsWindowVisible(dialog) != FALSE;
+            press.logWritten = FileExists(folder.File(L"output.log"));
+        }
+        cancelVisible = ::IsWindowVisible(::GetDlgItem(dialog, IDCANCEL));
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+
+    ASSERT_TRUE(run.shown);
+    EXPECT_EQ(before, kRaised);
+    for (const Press& press : presses) {
+        EXPECT_EQ(press.held, kSunken);
+        EXPECT_EQ(press.released, kRaised);
+        EXPECT_TRUE(press.stillOpen);
+        EXPECT_TRUE(press.logWritten);
+    }
+    // The start-up question, then one confirmation per press.
+    EXPECT_EQ(run.boxes.size(), 3u);
+    EXPECT_FALSE(cancelVisible);
+    EXPECT_FALSE(run.leftOpen);
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+#include "tests/ui/DialogHarness.h"
+
+#include <chrono>
+#include <thread>
+
+#include "resource.h"
+#include "tests/support/FakeDirect3D9.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+FakeDirect3D9& Adapter()
+{
+    static FakeDirect3D9 fake;
+    return fake;
+}
+
+IDirect3D9* CreateFakeDirect3D(UINT)
+{
+    Adapter().AddRef();
+    return &Adapter();
+}
+
+DirectXVersionSources NoDirectXSources()
+{
+    DirectXVersionSources sources;
+    sources.createProvider = [](IDxDiagProvider** provider) {
+        *provider = nullptr;
+        return E_FAIL;
+    };
+    sources.systemDirectory = [](char*, UINT) { return UINT{0}; };
+    return sources;
+}
+
+struct DialogSearch {
+    HWND found;
+};
+
+BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(hWnd) || ::GetDlgItem(hWnd, IDC_RESULT_LIST) == nullptr)
+        return TRUE;
+    reinterpret_cast<DialogSearch*>(lParam)->found = hWnd;
+    return FALSE;
+}
+
+HWND WaitForShownDialog(DWORD timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < deadline) {
+        DialogSearch s{nullptr};
+        ::EnumWindows(&FindDialog, reinterpret_cast<LPARAM>(&s));
+        if (s.found != nullptr)
+            return s.found;
+        ::Sleep(10);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+DialogRun RunDialog(CCheckerDlg& dlg, const std::function<void(HWND, DWORD)>& act)
+{
+    dlg.Hooks().createDirect3D = &CreateFakeDirect3D;
+    dlg.Hooks().dxSources = NoDirectXSources();
+
+    DialogRun run;
+    MessageBoxWatcher watcher({IDNO});
+    const DWORD uiThread = ::GetCurrentThreadId();
+    std::thread actor([&] {
+        HWND dialog = WaitForShownDialog(30000);
+        if (dialog == nullptr)
+            return;
+        run.shown = true;
+        act(dialog, uiThread);
+        if (!WaitForDestroyed(dialog, 5000)) {
+            run.leftOpen = true;
+            ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        }
+    });
+    run.result = dlg.DoModal();
+    actor.join();
+    run.boxes = watcher.Seen();
+    return run;
+}
+
+void Repaint(HWND dialog)
+{
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+bool WaitForDestroyed(HWND hWnd, DWORD timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (::IsWindow(hWnd)) {
+        if (Clock::now() > deadline)
+            return false;
+        ::Sleep(10);
+    }
+    return true;
+}
+
+void PressEscape(HWND dialog, DWORD uiThread)
+{
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    HWND target = dialog;
+    if (::GetGUIThreadInfo(uiThread, &gui) && gui.hwndFocus != nullptr)
+        target = gui.hwndFocus;
+    ::PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    ::PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+}
+
+RECT ChildRect(HWND dialog, int id)
+{
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+namespace {
+
+// Copies `width` x `height` pixels at (0, 0) of `source` into 32-bit pixels.
+Pixels CopyPixels(HDC source, int width, int height)
+{
+    Pixels pixels;
+    pixels.width = width;
+    pixels.height = height;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib == nullptr)
+        return pixels;
+    HDC memory = ::CreateCompatibleDC(source);
+    HGDIOBJ old = ::SelectObject(memory, dib);
+    ::BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const auto* quads = static_cast<const RGBQUAD*>(bits);
+    pixels.data.reserve(static_cast<size_t>(width) * height);
+    for (int i = 0; i < width * height; ++i)
+        pixels.data.push_back(RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue));
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::DeleteObject(dib);
+    return pixels;
+}
+
+} // namespace
+
+Pixels CaptureClient(HWND hWnd)
+{
+    RECT client{};
+    ::GetClientRect(hWnd, &client);
+    HDC dc = ::GetDC(hWnd);
+    Pixels pixels = CopyPixels(dc, client.right, client.bottom);
+    ::ReleaseDC(hWnd, dc);
+    return pixels;
+}
+
+Pixels LoadPicture()
+{
+    auto bitmap = static_cast<HBITMAP>(
+        ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_BACKGROUND), IMAGE_BITMAP, 0, 0, 0));
+    if (bitmap == nullptr)
+        return {};
+    BITMAP bm{};
+    ::GetObjectW(bitmap, sizeof bm, &bm);
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    Pixels pixels = CopyPixels(memory, bm.bmWidth, bm.bmHeight);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    ::DeleteObject(bitmap);
+    return pixels;
+}
+
+bool NoDarkerThan(COLORREF pixel, COLORREF under)
+{
+    return GetRValue(pixel) >= GetRValue(under) && GetGValue(pixel) >= GetGValue(under) &&
+           GetBValue(pixel) >= GetBValue(under);
+}
