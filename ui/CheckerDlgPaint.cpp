@@ -54,8 +54,13 @@ void CCheckerDlg::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem)
             const SIZE size = picture.GetSize();
             CMemoryDC memory(hdc);
             CSelectObject select(memory.GetSafeHdc(), picture.m_hBitmap);
+            // A client area a little smaller than the picture (348 x 226 with
+            // the usual fonts) shrinks it; the default mode ANDs the merged
+            // pixels into dark specks, this one keeps whole pixels.
+            const int oldMode = ::SetStretchBltMode(hdc, COLORONCOLOR);
             ::StretchBlt(hdc, client.left, client.top, client.right - client.left, client.bottom - client.top,
                          memory.GetSafeHdc(), button.left, button.top, size.cx, size.cy, SRCCOPY);
+            ::SetStretchBltMode(hdc, oldMode);
         }
 
         RECT item = drawItem->rcItem;

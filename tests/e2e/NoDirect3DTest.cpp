@@ -1,12 +1,14 @@
 // Run with d3d9.dll disabled (WINEDLLOVERRIDES): Direct3D cannot be created.
 #include "tests/e2e/E2eSession.h"
 #include "tests/e2e/Expectations.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 // The survey never ran: shaders 0.0, so the shader rows and all six game-mode
-// rows are marked. The diagnostics provider still answers.
-const Findings kNoDirect3D = {"9.0c", false, "0.0", "0.0", true, GameWord::Ng, true};
+// rows are marked. Wine's diagnostics provider needs d3d9.dll too and fails,
+// so the version comes from the library files: 9.0, no letter.
+const Findings kNoDirect3D = {"9.0", false, "0.0", "0.0", true, GameWord::Ng, true};
 
 TEST(NoDirect3D, SaysSoThenShowsTheProblemsInRed)
 {
@@ -23,6 +25,23 @@ TEST(NoDirect3D, SaysSoThenShowsTheProblemsInRed)
     EXPECT_EQ(r.rows, ExpectedRows(kNoDirect3D));
     EXPECT_EQ(r.verdict, kVerdictFails);
     EXPECT_EQ(r.logBytes, ExpectedLog(kNoDirect3D));
+    ExpectCleanEnd(r);
+}
+
+// A message without a caption of its own carries the program file's name.
+TEST(NoDirect3D, NamesTheMessageAfterTheProgramFile)
+{
+    TempDir folder;
+    DriveOptions options = CheckerSession(IDNO);
+    const std::wstring renamed = folder.File(L"Renamed Checker.exe");
+    ASSERT_TRUE(::CopyFileW(WindowsPath(options.checker).c_str(), renamed.c_str(), FALSE));
+    options.checker = renamed;
+    options.logPresses = 0;
+    const DriveReport r = DriveChecker(options);
+
+    ASSERT_EQ(r.startupBoxes.size(), 1u);
+    EXPECT_EQ(r.startupBoxes[0].text, kNoDirectX);
+    EXPECT_EQ(r.startupBoxes[0].caption, L"Renamed Checker");
     ExpectCleanEnd(r);
 }
 

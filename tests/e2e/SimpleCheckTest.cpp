@@ -1,6 +1,8 @@
 // The simple check, run under a given locale (LANG); the same expectations
 // hold under every locale: the tool's texts and log bytes are its own.
 #include <cstdlib>
+#include <thread>
+#include <utility>
 
 #include "tests/e2e/E2eSession.h"
 #include "tests/e2e/Expectations.h"
@@ -41,6 +43,28 @@ TEST(SimpleCheck, ShowsTheSameTextsAndWritesTheSameBytesTwice)
     // The second press rewrites the file whole.
     EXPECT_EQ(r.logBytes, ExpectedLog(kWineSimpleCheck));
     ExpectCleanEnd(r);
+}
+
+// The tool does not look for a running copy: a second start runs beside the
+// first, which stays open meanwhile, and each goes its own way.
+TEST(SecondCopy, RunsBesideTheFirst)
+{
+    DriveReport first;
+    std::thread firstCopy([&] {
+        DriveOptions options = CheckerSession(IDNO);
+        options.holdMs = 5000;
+        first = DriveChecker(options);
+    });
+    ::Sleep(500);
+    const DriveReport second = DriveChecker(CheckerSession(IDNO));
+    firstCopy.join();
+
+    for (const DriveReport* r : {&std::as_const(first), &second}) {
+        EXPECT_EQ(r->startupBoxes.size(), 1u);
+        EXPECT_EQ(r->rows, ExpectedRows(kWineSimpleCheck));
+        EXPECT_EQ(r->logBytes, ExpectedLog(kWineSimpleCheck));
+        ExpectCleanEnd(*r);
+    }
 }
 
 class Closing : public ::testing::TestWithParam<CloseBy> {};

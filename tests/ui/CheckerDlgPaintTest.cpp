@@ -134,12 +134,13 @@ TEST(CheckerDlgPaint, VerdictIsWhiteTextWithNoBoxBehindIt)
     EXPECT_LT(verdict.differing * 10, verdict.total * 3);
 }
 
-// The button faces at a client size of the picture's and at twice that: the
-// face is the picture from the point under the button, scaled by client size
-// over picture size, with the face text centred on it.
+// The button faces at several client sizes: the face is the picture from the
+// point under the button, scaled by client size over picture size, with the
+// face text centred on it.
 struct FaceCase {
     const char* name;
-    int scale;
+    int scale; // client size over picture size; 0: the size the dialog opens with
+    int reach; // picture pixels either side of the mapped point that may show there
 };
 
 class CheckerDlgButtonFace : public ::testing::TestWithParam<FaceCase> {};
@@ -163,7 +164,7 @@ SIZE TextSize(HWND button, const std::wstring& text)
 
 TEST_P(CheckerDlgButtonFace, ContinuesThePictureUnderTheButton)
 {
-    const int scale = GetParam().scale;
+    const FaceCase& c = GetParam();
     const Pixels picture = LoadPicture();
     struct Button {
         int id;
@@ -174,11 +175,13 @@ TEST_P(CheckerDlgButtonFace, ContinuesThePictureUnderTheButton)
     RECT client{};
     FaceReading readings[2];
     const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
-        RECT frame = {0, 0, picture.width * scale, picture.height * scale};
-        ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongW(dialog, GWL_STYLE)), FALSE,
-                             static_cast<DWORD>(::GetWindowLongW(dialog, GWL_EXSTYLE)));
-        ::SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                       SWP_NOMOVE | SWP_NOZORDER);
+        if (c.scale != 0) {
+            RECT frame = {0, 0, picture.width * c.scale, picture.height * c.scale};
+            ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongW(dialog, GWL_STYLE)), FALSE,
+                                 static_cast<DWORD>(::GetWindowLongW(dialog, GWL_EXSTYLE)));
+            ::SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                           SWP_NOMOVE | SWP_NOZORDER);
+        }
         ::GetClientRect(dialog, &client);
         Repaint(dialog);
         for (int i = 0; i < 2; ++i) {
@@ -189,8 +192,24 @@ TEST_P(CheckerDlgButtonFace, ContinuesThePictureUnderTheButton)
         ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
     ASSERT_TRUE(run.shown);
-    ASSERT_EQ(client.right, picture.width * scale);
-    ASSERT_EQ(client.bottom, picture.height * scale);
+    if (c.scale != 0) {
+        ASSERT_EQ(client.right, picture.width * c.scale);
+        ASSERT_EQ(client.bottom, picture.height * c.scale);
+    }
+    // Picture pixels near where face pixel (x, y) maps to.
+    auto shows = [&](const RECT& button, int x, int y, COLORREF pixel) {
+        const int px = button.left + x * picture.width / client.right;
+        const int py = button.top + y * picture.height / client.bottom;
+        for (int dy = -c.reach; dy <= c.reach; ++dy) {
+            for (int dx = -c.reach; dx <= c.reach; ++dx) {
+                const int sx = std::clamp(px + dx, 0, picture.width - 1);
+                const int sy = std::clamp(py + dy, 0, picture.height - 1);
+                if (picture.At(sx, sy) == pixel)
+                    return true;
+            }
+        }
+        return false;
+    };
 
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE("button " + std::to_string(buttons[i].id));
@@ -203,10 +222,11 @@ TEST_P(CheckerDlgButtonFace, ContinuesThePictureUnderTheButton)
         int wrong = 0;
         for (int y = 2; y < face.height - 2; ++y) {
             for (int x = 2; x < face.width - 2; ++x) {
-                const COLORREF under = picture.At(r.button.left + x / scale, r.button.top + y / scale);
                 const COLORREF pixel = face.At(x, y);
-                if (pixel == under)
+                if (shows(r.button, x, y, pixel))
                     continue;
+                const COLORREF under = picture.At(r.button.left + x * picture.width / client.right,
+                                                  r.button.top + y * picture.height / client.bottom);
                 if (!NoDarkerThan(pixel, under) && ++wrong <= 5)
                     ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << pixel << " over " << under;
                 text = {std::min<LONG>(text.left, x), std::min<LONG>(text.top, y), std::max<LONG>(text.right, x + 1),
@@ -222,7 +242,10 @@ TEST_P(CheckerDlgButtonFace, ContinuesThePictureUnderTheButton)
 }
 
 INSTANTIATE_TEST_SUITE_P(ClientSizes, CheckerDlgButtonFace,
-                         ::testing::Values(FaceCase{"AsLargeAsThePicture", 1}, FaceCase{"TwiceThePicture", 2}),
+                         ::testing::Values(FaceCase{"AsLargeAsThePicture", 1, 0}, FaceCase{"TwiceThePicture", 2, 0},
+                                           // 348 x 226 with IPAPGothic: shrunk a little, without
+                                           // pixels that are in none of the picture's places.
+                                           FaceCase{"AsTheDialogOpens", 0, 1}),
                          [](const ::testing::TestParamInfo<FaceCase>& info) { return info.param.name; });
 
 // Wine's cache of display DCs may take in two more (each a DC, a region and a
