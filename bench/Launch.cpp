@@ -1,0 +1,163 @@
+// tarnix_launch: starts a program the way the checker's driver starts the
+// checker (CreateProcess from a running Wine process, the wineserver warm)
+// and times it from that call to the program's exit, so that the floor and
+// the peer are measured on the same clock as the checker.
+//
+//   tarnix_launch.exe [--runs N] [--timeout MS] [--done-event NAME] PROGRAM [ARGS...]
+//
+// Prints "key: value" lines per run: run, failure, time.done_ms (with
+// --done-event: until the program set the named event, -1 if it never did),
+// time.exit_ms, exit_code.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cwchar>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char kUsage[] =
+    "usage: tarnix_launch [--runs N] [--timeout MS] [--done-event NAME] PROGRAM [ARGS...]\n"
+    "  --runs N            start the program N times, one after the other (default 1)\n"
+    "  --timeout MS        longest wait for one run before it is ended and reported (default 120000)\n"
+    "  --done-event NAME   also time the moment the program sets the named event NAME\n"
+    "Exit code: 0 when every run ended by itself, 1 otherwise, 2 for a bad command line.\n";
+
+struct HandleCloser {
+    void operator()(HANDLE h) const
+    {
+        if (h != nullptr)
+            ::CloseHandle(h);
+    }
+};
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+// One argument as CommandLineToArgvW reads it back.
+std::wstring Quoted(const std::wstring& arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos)
+        return arg;
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes double only before a quote, which itself is escaped.
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+struct RunResult {
+    bool started = false;
+    bool ended = false;
+    double doneMs = -1;
+    double exitMs = -1;
+    DWORD exitCode = STILL_ACTIVE;
+    DWORD error = 0;
+};
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+RunResult RunOnce(const std::wstring& program, std::wstring commandLine, const std::wstring& doneEvent, DWORD timeoutMs)
+{
+    RunResult result;
+    // Made before the program starts, so that it can never set it first.
+    UniqueHandle done(doneEvent.empty() ? nullptr : ::CreateEventW(nullptr, TRUE, FALSE, doneEvent.c_str()));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    const auto start = Clock::now();
+    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &info)) {
+        result.error = ::GetLastError();
+        return result;
+    }
+    UniqueHandle process(info.hProcess);
+    UniqueHandle thread(info.hThread);
+    result.started = true;
+    if (done) {
+        const HANDLE either[] = {done.get(), info.hProcess};
+        if (::WaitForMultipleObjects(2, either, FALSE, timeoutMs) == WAIT_OBJECT_0)
+            result.doneMs = MsSince(start);
+    }
+    if (::WaitForSingleObject(info.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+        ::TerminateProcess(info.hProcess, 1);
+        ::WaitForSingleObject(info.hProcess, 5000);
+        return result;
+    }
+    result.exitMs = MsSince(start);
+    result.ended = true;
+    ::GetExitCodeProcess(info.hProcess, &result.exitCode);
+    return result;
+}
+
+bool ParseCount(const wchar_t* text, long& out)
+{
+    wchar_t* end = nullptr;
+    out = std::wcstol(text, &end, 10);
+    return end != text && *end == L'\0' && out > 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    long runs = 1;
+    long timeoutMs = 120000;
+    std::wstring doneEvent;
+    int i = 1;
+    for (; i + 1 < argc; i += 2) {
+        const std::wstring option = argv[i];
+        if (option == L"--done-event") {
+            doneEvent = argv[i + 1];
+            continue;
+        }
+        long* target = option == L"--runs" ? &runs : option == L"--timeout" ? &timeoutMs : nullptr;
+        if (target == nullptr)
+            break;
+        if (!ParseCount(argv[i + 1], *target)) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (i >= argc || argv[i][0] == L'-') {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::wstring program = argv[i];
+    std::wstring commandLine = Quoted(program);
+    for (int a = i + 1; a < argc; ++a)
+        commandLine += L" " + Quoted(argv[a]);
+
+    bool allEnded = true;
+    for (long run = 1; run <= runs; ++run) {
+        const RunResult r = RunOnce(program, commandLine, doneEvent, static_cast<DWORD>(timeoutMs));
+        std::printf("run: %ld\n", run);
+        if (!r.started)
+            std::printf("failure: did not start, error %lu\n", r.error);
+        else if (!r.ended)
+            std::printf("failure: still running after %ld ms\n", timeoutMs);
+        else
+            std::printf("failure: none\n");
+        if (!doneEvent.empty())
+            std::printf("time.done_ms: %.1f\n", r.doneMs);
+        std::printf("time.exit_ms: %.1f\n", r.exitMs);
+        std::printf("exit_code: %lu\n", r.exitCode);
+        std::fflush(stdout);
+        allEnded = allEnded && r.ended;
+    }
+    return allEnded ? 0 : 1;
+}
