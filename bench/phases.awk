@@ -4,8 +4,9 @@
 #   awk -v program=TarnixChecker.exe -v end_ms=N -f bench/phases.awk TRACE
 #
 # end_ms is the run's own figure from the CreateProcess call (the driver's
-# start -> dialog visible, or the floor's start -> work done); the last phase
-# runs up to it. Prints "phase<TAB>ms" lines in the order of the run.
+# start -> dialog visible, the floor's start -> work done, the peer's start ->
+# exit); the last phase
+# runs up to it. Knows the checker, the floor and the peer (dxdiag). Prints "phase<TAB>ms" lines in the order of the run.
 # Lines look like "2878.797:012c:0130:trace:process:CreateProcessInternalW ...".
 function at(line) { return substr(line, 1, index(line, ":") - 1) * 1000 }
 function pid(line) { split(line, f, ":"); return f[2] }
@@ -15,8 +16,9 @@ index($0, "CreateProcessInternalW app") && index($0, program) { mark("create", $
 index($0, "loaddll:build_module Loaded") && index($0, program "\" at") { mark("exe", $0); me = pid($0) }
 me != "" && pid($0) == me {
     if (index($0, "DIALOG_ParseTemplate32 DIALOGEX")) mark("dialog", $0)
-    if (index($0, "Direct3DCreate9 sdk_version")) mark("d3d", $0)
-    if (index($0, "Direct3DCreate9 Created d3d9 object")) mark("d3d_done", $0)
+    # The provider creates Direct3D objects of its own; only the program's count.
+    if (!("provider" in t) && index($0, "Direct3DCreate9 sdk_version")) mark("d3d", $0)
+    if (!("provider" in t) && index($0, "Direct3DCreate9 Created d3d9 object")) mark("d3d_done", $0)
     if (index($0, "MSGBOX_OnInit")) mark("box", $0)
     if ("box" in t && index($0, "dialog:EndDialog")) mark("answered", $0)
     if ("d3d_done" in t && index($0, "d3d9_Release") && index($0, "refcount to 0")) mark("survey_done", $0)
@@ -32,21 +34,28 @@ END {
     t["end"] = t["create"] + end_ms
     phase("CreateProcess -> exe mapped", "create", "exe")
     if ("dialog" in t) {
+        # The checker.
         phase("exe mapped -> main dialog created (libraries, C runtime, InitInstance)", "exe", "dialog")
         phase("main dialog and controls, OnInitDialog -> Direct3DCreate9", "dialog", "d3d")
-    } else {
-        phase("exe mapped -> Direct3DCreate9 (libraries, C runtime)", "exe", "d3d")
-    }
-    phase("Direct3DCreate9", "d3d", "d3d_done")
-    if ("box" in t) {
+        phase("Direct3DCreate9", "d3d", "d3d_done")
         phase("Direct3DCreate9 returned -> question box created", "d3d_done", "box")
         phase("question box up until answered", "box", "answered")
         phase("adapter survey", "answered", "survey_done")
         phase("survey done -> provider Initialize", "survey_done", "provider")
-    } else {
+        phase("provider Initialize", "provider", "provider_done")
+        phase("version query, result table, dialog shown", "provider_done", "end")
+    } else if ("d3d" in t) {
+        # The floor.
+        phase("exe mapped -> Direct3DCreate9 (libraries, C runtime)", "exe", "d3d")
+        phase("Direct3DCreate9", "d3d", "d3d_done")
         phase("Direct3DCreate9 returned -> provider Initialize (release, COM)", "d3d_done", "provider")
+        phase("provider Initialize", "provider", "provider_done")
+        phase("provider released, COM left", "provider_done", "end")
+    } else {
+        # The peer.
+        phase("exe mapped -> provider Initialize (libraries, program start)", "exe", "provider")
+        phase("provider Initialize", "provider", "provider_done")
+        phase("containers read, report written, exit", "provider_done", "end")
     }
-    phase("provider Initialize", "provider", "provider_done")
-    phase(("dialog" in t) ? "version query, result table, dialog shown" : "provider released, COM left", "provider_done", "end")
     printf "total\t%.0f\n", end_ms
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Where a start's time goes: runs the checker (answered No) and the floor under
-# Wine's +timestamp trace channels and splits each start into its phases
-# (bench/phases.awk), median of RUNS traced runs after a warm-up. Uses the
-# programs that bench/run.sh built in build-bench/.
+# Where a start's time goes: runs the checker (answered No), the floor and the
+# peer under Wine's +timestamp trace channels and splits each start into its
+# phases (bench/phases.awk), median of RUNS traced runs after a warm-up. Builds
+# what bench/run.sh builds, in build-bench/.
 #
 #   bench/profile.sh [RUNS]      (default 5)
 #
@@ -31,6 +31,8 @@ trace_runs() {
             >"$out/checker-$round.txt" 2>"$out/checker-$round.trace" || true
         WINEDEBUG=$debug wine "$build/bench/tarnix_launch.exe" --done-event TarnixFloorDone "$floor_exe" \
             NUL TarnixFloorDone >"$out/floor-$round.txt" 2>"$out/floor-$round.trace" || true
+        WINEDEBUG=$debug wine "$build/bench/tarnix_launch.exe" 'C:\windows\system32\dxdiag.exe' /t \
+            "Z:${out//\//\\}\\dxdiag.txt" >"$out/peer-$round.txt" 2>"$out/peer-$round.trace" || true
     done
 }
 export -f trace_runs
@@ -78,5 +80,11 @@ echo
 echo "| phase | median |"
 echo "|---|---|"
 summarise floor tarnix_floor.exe time.done_ms
+echo
+echo "Peer, wine dxdiag /t (median of $runs traced runs):"
+echo
+echo "| phase | median |"
+echo "|---|---|"
+summarise peer dxdiag.exe time.exit_ms
 echo
 echo "Traces: $out"
