@@ -46,6 +46,14 @@ median() {
     sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 joined() { tr '\n' ' ' | sed 's/ $//'; }
+# Per measured round, A's KEY_A over B's KEY_B: FIGURE_A KEY_A FIGURE_B KEY_B.
+# Both ran in the same round, so a change of load between rounds cancels out.
+per_round() {
+    awk -v ka="$2:" -v kb="$4:" -v fa="$out/$1.txt" '
+        $1 == "round" && $2 + 0 >= 1 && FILENAME == fa && $3 == ka { a[$2 + 0] = $4 }
+        $1 == "round" && $2 + 0 >= 1 && FILENAME != fa && $3 == kb { b[$2 + 0] = $4 }
+        END { for (r in a) if ((r in b) && b[r] > 0) printf "%.3f\n", a[r] / b[r] }' "$out/$1.txt" "$out/$3.txt"
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "nan" }'; }
 within() { awk -v r="$1" -v t="$2" 'BEGIN { exit !(r != "nan" && r <= t) }'; }
 
@@ -82,6 +90,9 @@ pe_ok=yes
 sh tests/build/check-pe.sh "$exe" >/dev/null || pe_ok=no
 
 verdict() { if within "$1" "$2"; then echo met; else echo "**missed**"; fi; }
+p_simple_floor=$(per_round simple time.dialog_ms floor time.done_ms | median)
+p_full_floor=$(per_round full time.dialog_ms floor time.done_ms | median)
+p_simple_peer=$(per_round simple time.dialog_ms peer time.exit_ms | median)
 r_simple_floor=$(ratio "$simple" "$floor")
 r_full_floor=$(ratio "$full" "$floor")
 r_simple_peer=$(ratio "$simple" "$peer")
@@ -120,14 +131,28 @@ load_after=$(sed -n 's/^after: //p' "$out/load.txt")
     echo "| peak working set, floor | $mem_floor KB | $(values floor-self memory.peak_working_set_kb | joined) |"
     echo "| TarnixChecker.exe | $exe_bytes bytes ($exe_kb KB) | imports: $imports |"
     echo
-    echo "| ratio | value | target | |"
-    echo "|---|---|---|---|"
-    echo "| simple / floor | $r_simple_floor | ≤ 1.25 | $(verdict "$r_simple_floor" 1.25) |"
-    echo "| full / floor | $r_full_floor | ≤ 2.0 | $(verdict "$r_full_floor" 2.0) |"
-    echo "| simple / peer | $r_simple_peer | ≤ 1.3 | $(verdict "$r_simple_peer" 1.3) |"
-    echo "| memory checker / floor (larger of simple, full) | $r_mem | ≤ 1.5 | $(verdict "$r_mem" 1.5) |"
-    echo "| TarnixChecker.exe size | $exe_kb KB | ≤ 600 KB | $(verdict "$exe_kb" 600) |"
-    echo "| DLL beside the exe | ${dlls:-none} | none | $(if [ -z "$dlls" ]; then echo met; else echo "**missed**"; fi) |"
+    echo "| ratio of the medians | value | target | | (median of the per-round ratios) |"
+    echo "|---|---|---|---|---|"
+    echo "| simple / floor | $r_simple_floor | ≤ 1.25 | $(verdict "$r_simple_floor" 1.25) | ($p_simple_floor) |"
+    echo "| full / floor | $r_full_floor | ≤ 2.0 | $(verdict "$r_full_floor" 2.0) | ($p_full_floor) |"
+    echo "| simple / peer | $r_simple_peer | ≤ 1.3 | $(verdict "$r_simple_peer" 1.3) | ($p_simple_peer) |"
+    echo "| memory checker / floor (larger of simple, full) | $r_mem | ≤ 1.5 | $(verdict "$r_mem" 1.5) | |"
+    echo "| TarnixChecker.exe size | $exe_kb KB | ≤ 600 KB | $(verdict "$exe_kb" 600) | |"
+    echo "| DLL beside the exe | ${dlls:-none} | none | $(if [ -z "$dlls" ]; then echo met; else echo "**missed**"; fi) | |"
+    # The per-round ratios are the steadier reading when the load changed
+    # during the runs; say so when the two readings disagree on a target.
+    for check in "simple/floor $r_simple_floor $p_simple_floor 1.25" "full/floor $r_full_floor $p_full_floor 2.0" \
+        "simple/peer $r_simple_peer $p_simple_peer 1.3"; do
+        read -r name medians rounds target <<<"$check"
+        met_medians=no met_rounds=no
+        within "$medians" "$target" && met_medians=yes
+        within "$rounds" "$target" && met_rounds=yes
+        if [ "$met_medians" != "$met_rounds" ]; then
+            echo
+            echo "Note: $name is $medians by the medians but $rounds by the per-round ratios: the load changed" \
+                "during the runs; run again on a quieter machine before trusting this verdict."
+        fi
+    done
 } | tee "$build/bench/results.md"
 
 echo
