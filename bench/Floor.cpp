@@ -36,24 +36,34 @@ bool CreateDirect3D()
     return static_cast<bool>(direct3d);
 }
 
+// A single-threaded apartment for one scope, left again only if it was entered.
+class Apartment {
+public:
+    Apartment() : m_entered(SUCCEEDED(::CoInitialize(nullptr))) {}
+    ~Apartment()
+    {
+        if (m_entered)
+            ::CoUninitialize();
+    }
+    Apartment(const Apartment&) = delete;
+    Apartment& operator=(const Apartment&) = delete;
+
+private:
+    bool m_entered;
+};
+
 bool InitialiseProvider()
 {
-    const HRESULT entered = ::CoInitialize(nullptr);
-    bool initialised = false;
-    {
-        ComPtr<IDxDiagProvider> provider;
-        if (SUCCEEDED(::CoCreateInstance(CLSID_DxDiagProvider, nullptr, CLSCTX_INPROC_SERVER, IID_IDxDiagProvider,
-                                         reinterpret_cast<void**>(provider.put())))) {
-            DXDIAG_INIT_PARAMS params{};
-            params.dwSize = sizeof params;
-            params.dwDxDiagHeaderVersion = DXDIAG_DX9_SDK_VERSION;
-            params.bAllowWHQLChecks = FALSE;
-            initialised = SUCCEEDED(provider->Initialize(&params));
-        }
-    }
-    if (SUCCEEDED(entered))
-        ::CoUninitialize();
-    return initialised;
+    Apartment apartment;
+    ComPtr<IDxDiagProvider> provider;
+    if (FAILED(::CoCreateInstance(CLSID_DxDiagProvider, nullptr, CLSCTX_INPROC_SERVER, IID_IDxDiagProvider,
+                                  reinterpret_cast<void**>(provider.put()))))
+        return false;
+    DXDIAG_INIT_PARAMS params{};
+    params.dwSize = sizeof params;
+    params.dwDxDiagHeaderVersion = DXDIAG_DX9_SDK_VERSION;
+    params.bAllowWHQLChecks = FALSE;
+    return SUCCEEDED(provider->Initialize(&params));
 }
 
 void SignalDone(const wchar_t* name)
