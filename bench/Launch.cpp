@@ -74,7 +74,7 @@ double MsSince(Clock::time_point start)
 RunResult RunOnce(const std::wstring& program, std::wstring commandLine, const std::wstring& doneEvent, DWORD timeoutMs)
 {
     RunResult result;
-    // Made before the program starts, so that it can never set it first.
+    // Made before the program starts: the program only opens it, and finds it there however fast it is.
     UniqueHandle done(doneEvent.empty() ? nullptr : ::CreateEventW(nullptr, TRUE, FALSE, doneEvent.c_str()));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
