@@ -17,6 +17,12 @@ TEST(CheckerApp, RunsTheDialogAsItsMainWindowThenEndsWithoutALoop)
     CWinApp* app = AfxGetApp();
     ASSERT_NE(app, nullptr) << "the program's one application object";
 
+    // Loading comctl32 while the helper threads below make their first user32
+    // calls hangs Wine now and then (about one run in three); the program
+    // itself has no second thread. Loaded once here, InitInstance only counts
+    // it up again.
+    AfxInitCommonControls();
+
     bool mainWindowWasDialog = false;
     MessageBoxWatcher watcher({IDNO});
     std::thread closer([&] {

@@ -174,7 +174,13 @@ TEST_P(CheckerDlgButtonFace, ContinuesThePictureUnderTheButton)
     CCheckerDlg dlg;
     RECT client{};
     FaceReading readings[2];
-    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
+    HWND focus = nullptr, exitButton = nullptr;
+    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD uiThread) {
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof gui;
+        ::GetGUIThreadInfo(uiThread, &gui);
+        focus = gui.hwndFocus;
+        exitButton = ::GetDlgItem(dialog, IDOK);
         if (c.scale != 0) {
             RECT frame = {0, 0, picture.width * c.scale, picture.height * c.scale};
             ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongW(dialog, GWL_STYLE)), FALSE,
@@ -192,6 +198,8 @@ TEST_P(CheckerDlgButtonFace, ContinuesThePictureUnderTheButton)
         ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
     ASSERT_TRUE(run.shown);
+    // The focused exit button shows no focus rectangle: its face is checked below.
+    EXPECT_EQ(focus, exitButton);
     if (c.scale != 0) {
         ASSERT_EQ(client.right, picture.width * c.scale);
         ASSERT_EQ(client.bottom, picture.height * c.scale);
@@ -247,6 +255,36 @@ INSTANTIATE_TEST_SUITE_P(ClientSizes, CheckerDlgButtonFace,
                                            // pixels that are in none of the picture's places.
                                            FaceCase{"AsTheDialogOpens", 0, 1}),
                          [](const ::testing::TestParamInfo<FaceCase>& info) { return info.param.name; });
+
+// A disabled button's face text is drawn greyed (embossed in the shadow
+// colours) instead of white.
+TEST(CheckerDlgButtonFaceText, IsGreyedWhileTheButtonIsDisabled)
+{
+    const COLORREF shadow = ::GetSysColor(COLOR_3DSHADOW);
+    auto shadowPixels = [&](HWND button) {
+        const Pixels face = CaptureClient(button);
+        int n = 0;
+        for (int y = 2; y < face.height - 2; ++y) {
+            for (int x = 2; x < face.width - 2; ++x)
+                n += face.At(x, y) == shadow;
+        }
+        return n;
+    };
+    CCheckerDlg dlg;
+    int enabled = -1, disabled = -1;
+    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
+        HWND button = ::GetDlgItem(dialog, IDC_LOG_BUTTON);
+        Repaint(dialog);
+        enabled = shadowPixels(button);
+        ::EnableWindow(button, FALSE);
+        Repaint(dialog);
+        disabled = shadowPixels(button);
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    ASSERT_TRUE(run.shown);
+    EXPECT_EQ(enabled, 0);
+    EXPECT_GT(disabled, 20);
+}
 
 // Wine's cache of display DCs may take in two more (each a DC, a region and a
 // bitmap) at any moment; a leak of one object per paint shows far beyond this.

@@ -67,6 +67,10 @@ DialogRun RunDialog(CCheckerDlg& dlg, const std::function<void(HWND, DWORD)>& ac
     dlg.Hooks().createDirect3D = &CreateFakeDirect3D;
     dlg.Hooks().dxSources = NoDirectXSources();
 
+    // comctl32 loaded while the threads below make their first user32 calls
+    // can hang Wine (seen with the application test); load it before them.
+    AfxInitCommonControls();
+
     DialogRun run;
     MessageBoxWatcher watcher({IDNO});
     const DWORD uiThread = ::GetCurrentThreadId();
