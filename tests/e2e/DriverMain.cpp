@@ -65,8 +65,11 @@ void Print(const char* key, const std::string& value)
 std::string ButtonList(const std::vector<int>& ids)
 {
     std::string out;
-    for (int id : ids)
-        out += (out.empty() ? "" : ",") + std::to_string(id);
+    for (int id : ids) {
+        if (!out.empty())
+            out += ',';
+        out += std::to_string(id);
+    }
     return out;
 }
 
@@ -90,7 +93,7 @@ void PrintReport(const DriveReport& r)
                         std::to_string(w.bottom));
     Print("client", std::to_string(r.clientSize.cx) + "x" + std::to_string(r.clientSize.cy));
     for (size_t i = 0; i < r.rows.size(); ++i)
-        Print(("row." + std::to_string(i)).c_str(), "\"" + Text(r.rows[i].label) + "\" \"" + Text(r.rows[i].value) +
+        Print(("row." + std::to_string(i)).c_str(), '"' + Text(r.rows[i].label) + "\" \"" + Text(r.rows[i].value) +
                                                         "\" mark=" + std::to_string(r.rows[i].mark));
     Print("verdict", Text(r.verdict));
     Print("cancel_button_visible", r.cancelButtonVisible ? "yes" : "no");

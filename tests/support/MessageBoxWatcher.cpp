@@ -2,8 +2,18 @@
 
 #include <chrono>
 
+#include "framework/WinApp.h"
+
 namespace {
 constexpr int kMessageBoxTextId = 0xFFFF;
+
+// Wine can hang when comctl32.dll loads (as the checker's dialog makes it do)
+// while another thread makes its first user32 calls. Loading it before a
+// helper thread starts keeps the two apart.
+void LoadCommonControls()
+{
+    AfxInitCommonControls();
+}
 
 std::wstring WindowText(HWND hWnd)
 {
@@ -115,8 +125,10 @@ void PressMessageBoxButton(HWND box, int id)
 }
 
 MessageBoxWatcher::MessageBoxWatcher(std::vector<int> answers, std::function<void(const MessageBoxInfo&)> onBox)
-    : m_answers(std::move(answers)), m_onBox(std::move(onBox)), m_thread([this] { Watch(); })
+    : m_answers(std::move(answers)), m_onBox(std::move(onBox))
 {
+    LoadCommonControls();
+    m_thread = std::thread([this] { Watch(); });
 }
 
 MessageBoxWatcher::~MessageBoxWatcher()
@@ -166,22 +178,23 @@ HWND WaitForVisibleWindow(const std::wstring& title, DWORD timeoutMs)
 }
 
 WindowCloser::WindowCloser(std::wstring title, int command)
-    : m_thread([this, title = std::move(title), command] {
-          while (!m_stop) {
-              HWND hWnd = title.empty() ? FindVisibleDialog() : FindVisibleTitled(title);
-              if (hWnd != nullptr) {
-                  {
-                      std::lock_guard<std::mutex> lock(m_mutex);
-                      m_closedTitle = WindowText(hWnd);
-                  }
-                  m_closed = hWnd;
-                  ::PostMessageW(hWnd, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
-                  return;
-              }
-              ::Sleep(10);
-          }
-      })
 {
+    LoadCommonControls();
+    m_thread = std::thread([this, title = std::move(title), command] {
+        while (!m_stop) {
+            HWND hWnd = title.empty() ? FindVisibleDialog() : FindVisibleTitled(title);
+            if (hWnd != nullptr) {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_closedTitle = WindowText(hWnd);
+                }
+                m_closed = hWnd;
+                ::PostMessageW(hWnd, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+                return;
+            }
+            ::Sleep(10);
+        }
+    });
 }
 
 std::wstring WindowCloser::ClosedTitle() const
