@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "resource.h"
+#include "tests/support/DirectXSources.h"
 #include "tests/support/FakeDirect3D9.h"
 #include "tests/support/MessageBoxWatcher.h"
 #include "ui/CheckerDlg.h"
@@ -26,19 +27,6 @@ IDirect3D9* CreateNothing(UINT)
     return nullptr;
 }
 
-// A provider that cannot be created and no system directory: the version
-// detection settles on 0.0 at once.
-DirectXVersionSources NoDirectX()
-{
-    DirectXVersionSources sources;
-    sources.createProvider = [](IDxDiagProvider** p) {
-        *p = nullptr;
-        return E_FAIL;
-    };
-    sources.systemDirectory = [](char*, UINT) { return UINT{0}; };
-    return sources;
-}
-
 struct RunRecord {
     std::vector<std::string> steps;
     std::vector<MessageBoxInfo> boxes;
@@ -53,7 +41,7 @@ RunRecord RunDialog(CCheckerDlg& dlg, std::vector<int> answers)
 {
     RunRecord record;
     dlg.Hooks().onStep = [&](const char* step) { record.steps.push_back(step); };
-    dlg.Hooks().dxSources = NoDirectX();
+    dlg.Hooks().dxSources = NoDirectXSources();
     {
         MessageBoxWatcher watcher(std::move(answers),
                                   [&](const MessageBoxInfo&) { record.modeWhileAsking = dlg.Results().checkMode; });

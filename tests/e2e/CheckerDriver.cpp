@@ -9,6 +9,7 @@
 
 #include "resource.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowHelpers.h"
 
 namespace {
 
@@ -24,21 +25,6 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-std::wstring WindowText(HWND hWnd)
-{
-    wchar_t buffer[2048] = {};
-    ::SendMessageTimeoutW(hWnd, WM_GETTEXT, sizeof buffer / sizeof buffer[0], reinterpret_cast<LPARAM>(buffer),
-                          SMTO_ABORTIFHUNG, 5000, nullptr);
-    return buffer;
-}
-
-std::wstring ClassName(HWND hWnd)
-{
-    wchar_t name[64] = {};
-    ::GetClassNameW(hWnd, name, 64);
-    return name;
-}
-
 struct DialogSearch {
     DWORD pid;
     HWND found;
@@ -50,7 +36,7 @@ BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
     auto* s = reinterpret_cast<DialogSearch*>(lParam);
     DWORD pid = 0;
     ::GetWindowThreadProcessId(hWnd, &pid);
-    if (pid != s->pid || !::IsWindowVisible(hWnd) || ClassName(hWnd) != L"#32770")
+    if (pid != s->pid || !::IsWindowVisible(hWnd) || WindowClassName(hWnd) != L"#32770")
         return TRUE;
     if (::GetDlgItem(hWnd, IDC_RESULT_LIST) == nullptr)
         return TRUE;
@@ -124,17 +110,6 @@ GuiObjectCounts SettledCounts(HANDLE process, HWND dialog)
         last = now;
     }
     return last;
-}
-
-void PressEscape(HWND dialog, DWORD threadId)
-{
-    GUITHREADINFO gui{};
-    gui.cbSize = sizeof gui;
-    HWND target = dialog;
-    if (::GetGUIThreadInfo(threadId, &gui) && gui.hwndFocus != nullptr)
-        target = gui.hwndFocus;
-    ::PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-    ::PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
 }
 
 std::string Narrow(const std::wstring& text)

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "framework/WinApp.h"
+#include "tests/support/WindowHelpers.h"
 
 namespace {
 constexpr int kMessageBoxTextId = 0xFFFF;
@@ -13,21 +14,6 @@ constexpr int kMessageBoxTextId = 0xFFFF;
 void LoadCommonControls()
 {
     AfxInitCommonControls();
-}
-
-std::wstring WindowText(HWND hWnd)
-{
-    wchar_t buffer[2048] = {};
-    ::SendMessageTimeoutW(hWnd, WM_GETTEXT, sizeof buffer / sizeof buffer[0], reinterpret_cast<LPARAM>(buffer),
-                          SMTO_ABORTIFHUNG, 2000, nullptr);
-    return buffer;
-}
-
-std::wstring ClassName(HWND hWnd)
-{
-    wchar_t name[64] = {};
-    ::GetClassNameW(hWnd, name, 64);
-    return name;
 }
 
 struct Search {
@@ -41,7 +27,7 @@ BOOL CALLBACK FindBox(HWND hWnd, LPARAM lParam)
     auto* s = reinterpret_cast<Search*>(lParam);
     DWORD pid = 0;
     ::GetWindowThreadProcessId(hWnd, &pid);
-    if (pid != s->pid || !::IsWindowVisible(hWnd) || ClassName(hWnd) != L"#32770")
+    if (pid != s->pid || !::IsWindowVisible(hWnd) || WindowClassName(hWnd) != L"#32770")
         return TRUE;
     if (::GetDlgItem(hWnd, kMessageBoxTextId) == nullptr)
         return TRUE;
@@ -72,7 +58,7 @@ BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
 {
     DWORD pid = 0;
     ::GetWindowThreadProcessId(hWnd, &pid);
-    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(hWnd) && ClassName(hWnd) == L"#32770" &&
+    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(hWnd) && WindowClassName(hWnd) == L"#32770" &&
         ::GetDlgItem(hWnd, kMessageBoxTextId) == nullptr) {
         *reinterpret_cast<HWND*>(lParam) = hWnd;
         return FALSE;
@@ -102,7 +88,7 @@ MessageBoxInfo ReadMessageBox(HWND box)
     info.caption = WindowText(box);
     info.text = WindowText(::GetDlgItem(box, kMessageBoxTextId));
     for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        if (ClassName(child) != L"Button")
+        if (WindowClassName(child) != L"Button")
             continue;
         const int id = ::GetDlgCtrlID(child);
         info.buttons.push_back(id);

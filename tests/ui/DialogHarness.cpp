@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "resource.h"
+#include "tests/support/DirectXSources.h"
 #include "tests/support/FakeDirect3D9.h"
 
 namespace {
@@ -20,17 +21,6 @@ IDirect3D9* CreateFakeDirect3D(UINT)
 {
     Adapter().AddRef();
     return &Adapter();
-}
-
-DirectXVersionSources NoDirectXSources()
-{
-    DirectXVersionSources sources;
-    sources.createProvider = [](IDxDiagProvider** provider) {
-        *provider = nullptr;
-        return E_FAIL;
-    };
-    sources.systemDirectory = [](char*, UINT) { return UINT{0}; };
-    return sources;
 }
 
 struct DialogSearch {
@@ -107,16 +97,6 @@ bool WaitForDestroyed(HWND hWnd, DWORD timeoutMs)
     return true;
 }
 
-void PressEscape(HWND dialog, DWORD uiThread)
-{
-    GUITHREADINFO gui{};
-    gui.cbSize = sizeof gui;
-    HWND target = dialog;
-    if (::GetGUIThreadInfo(uiThread, &gui) && gui.hwndFocus != nullptr)
-        target = gui.hwndFocus;
-    ::PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-    ::PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
-}
 
 RECT ChildRect(HWND dialog, int id)
 {

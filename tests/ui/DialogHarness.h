@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/MessageBoxWatcher.h"
+#include "tests/support/WindowHelpers.h"
 #include "ui/CheckerDlg.h"
 
 // What happened to one modal run of the main dialog.
@@ -28,9 +29,6 @@ void Repaint(HWND dialog);
 
 // Waits until the window has been destroyed.
 bool WaitForDestroyed(HWND hWnd, DWORD timeoutMs = 10000);
-
-// The Escape key pressed on whatever has the focus in the dialog's thread.
-void PressEscape(HWND dialog, DWORD uiThread);
 
 // A child's window rectangle in the dialog's client coordinates.
 RECT ChildRect(HWND dialog, int id);
