@@ -301,9 +301,17 @@ void Session::Run()
     for (int i = 0; i < kWarmUpRepaints; ++i)
         Repaint(dialog);
     m_report.countsBefore = SettledCounts(m_process.hProcess, dialog);
-    for (int i = 0; i < m_options.repaints; ++i)
+    // Two equal halves: a cache that fills settles in the first, a leak grows in both.
+    const int firstRepaints = m_options.repaints / 2;
+    const int firstPresses = presses / 2;
+    for (int i = 0; i < firstRepaints; ++i)
         Repaint(dialog);
-    for (; presses > 0; --presses)
+    for (int i = 0; i < firstPresses; ++i)
+        PressLog(dialog);
+    m_report.countsMiddle = SettledCounts(m_process.hProcess, dialog);
+    for (int i = firstRepaints; i < m_options.repaints; ++i)
+        Repaint(dialog);
+    for (int i = firstPresses; i < presses; ++i)
         PressLog(dialog);
     m_report.countsAfter = SettledCounts(m_process.hProcess, dialog);
 

@@ -48,8 +48,10 @@ struct DriveReport {
     bool logWritten = false;
     std::string logBytes; // output.log after the last press
 
-    // Taken after a warm-up, then after the repaints and the remaining log presses.
+    // Taken after a warm-up, after the first half of the repaints and the
+    // remaining log presses, and after the second half.
     GuiObjectCounts countsBefore;
+    GuiObjectCounts countsMiddle;
     GuiObjectCounts countsAfter;
 
     bool exited = false;

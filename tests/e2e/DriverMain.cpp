@@ -102,7 +102,8 @@ void PrintReport(const DriveReport& r)
     Print("log.written", r.logWritten ? "yes" : "no");
     Print("log.bytes", std::to_string(r.logBytes.size()));
     const char* source = r.countsBefore.fromSystem ? "GetGuiResources" : "census";
-    Print("gdi", std::to_string(r.countsBefore.gdi) + " -> " + std::to_string(r.countsAfter.gdi) + " (" + source + ")");
+    Print("gdi", std::to_string(r.countsBefore.gdi) + " -> " + std::to_string(r.countsMiddle.gdi) + " -> " +
+                     std::to_string(r.countsAfter.gdi) + " (" + source + ")");
     Print("user",
           std::to_string(r.countsBefore.user) + " -> " + std::to_string(r.countsAfter.user) + " (" + source + ")");
     Print("memory.peak_working_set_kb", std::to_string(r.peakWorkingSet / 1024));

@@ -9,12 +9,15 @@ namespace {
 // succeed (WINE.md).
 const Findings kWineFullCheck = {"9.0c", false, "3.0", "3.0", false, GameWord::Ok, false};
 
-// Two presses warm up; a leak of one object per press still shows past the slack.
+// Two presses warm up, then five in each half of the measured work: a leak of
+// one object per press still shows past the slack of the second half.
 constexpr int kLogPresses = 12;
 constexpr int kRepaints = 300;
-// Wine's cache of display DCs may take in two more (each a DC, a region and a
-// bitmap) at any moment: measured 152 -> 158 over the same work in some runs.
-constexpr long kWineDcCacheSlack = 6;
+// Wine's cache of display DCs takes in more (each a DC, a region and a
+// bitmap) as it is used: measured up to 9 more over the first half of the work.
+// It has filled by the second half, where only a leak can add objects.
+constexpr long kWineDcCacheFirstHalf = 12;
+constexpr long kSecondHalfSlack = 3;
 
 class FullCheck : public ::testing::Test {
 protected:
@@ -69,7 +72,9 @@ TEST_F(FullCheck, KeepsItsGdiAndUserObjectsOverRepaintsAndLogPresses)
     const DriveReport& r = Report();
     EXPECT_GT(r.countsBefore.gdi, 0);
     EXPECT_GT(r.countsBefore.user, 0);
-    EXPECT_LE(r.countsAfter.gdi, r.countsBefore.gdi + kWineDcCacheSlack);
+    EXPECT_LE(r.countsMiddle.gdi, r.countsBefore.gdi + kWineDcCacheFirstHalf);
+    EXPECT_LE(r.countsAfter.gdi, r.countsMiddle.gdi + kSecondHalfSlack);
+    EXPECT_EQ(r.countsMiddle.user, r.countsBefore.user);
     EXPECT_EQ(r.countsAfter.user, r.countsBefore.user);
 }
 
