@@ -25,52 +25,12 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-struct DialogSearch {
-    DWORD pid;
-    HWND found;
-};
-
 // The tool's main dialog: its visible top-level dialog window with the result list.
-BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
-{
-    auto* s = reinterpret_cast<DialogSearch*>(lParam);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hWnd, &pid);
-    if (pid != s->pid || !::IsWindowVisible(hWnd) || WindowClassName(hWnd) != L"#32770")
-        return TRUE;
-    if (::GetDlgItem(hWnd, IDC_RESULT_LIST) == nullptr)
-        return TRUE;
-    s->found = hWnd;
-    return FALSE;
-}
-
 HWND FindCheckerDialog(DWORD pid)
 {
-    DialogSearch s{pid, nullptr};
-    ::EnumWindows(&FindDialog, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
-
-struct WindowCount {
-    DWORD pid;
-    int count;
-};
-
-BOOL CALLBACK CountProcessWindow(HWND hWnd, LPARAM lParam)
-{
-    auto* c = reinterpret_cast<WindowCount*>(lParam);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hWnd, &pid);
-    if (pid == c->pid)
-        ++c->count;
-    return TRUE;
-}
-
-int CountTopLevelWindows(DWORD pid)
-{
-    WindowCount c{pid, 0};
-    ::EnumWindows(&CountProcessWindow, reinterpret_cast<LPARAM>(&c));
-    return c.count;
+    return FindVisibleWindow(pid, [](HWND hWnd) {
+        return WindowClassName(hWnd) == L"#32770" && ::GetDlgItem(hWnd, IDC_RESULT_LIST) != nullptr;
+    });
 }
 
 // Until the window is destroyed, not merely hidden: a closing message box

@@ -16,68 +16,21 @@ void LoadCommonControls()
     AfxInitCommonControls();
 }
 
-struct Search {
-    DWORD pid;
-    HWND owner;
-    HWND found;
-};
-
-BOOL CALLBACK FindBox(HWND hWnd, LPARAM lParam)
+bool IsMessageBox(HWND hWnd)
 {
-    auto* s = reinterpret_cast<Search*>(lParam);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hWnd, &pid);
-    if (pid != s->pid || !::IsWindowVisible(hWnd) || WindowClassName(hWnd) != L"#32770")
-        return TRUE;
-    if (::GetDlgItem(hWnd, kMessageBoxTextId) == nullptr)
-        return TRUE;
-    if (s->owner != nullptr && ::GetWindow(hWnd, GW_OWNER) != s->owner)
-        return TRUE;
-    s->found = hWnd;
-    return FALSE;
+    return WindowClassName(hWnd) == L"#32770" && ::GetDlgItem(hWnd, kMessageBoxTextId) != nullptr;
 }
 
-struct TitleSearch {
-    const std::wstring* title;
-    HWND found;
-};
-
-BOOL CALLBACK FindTitled(HWND hWnd, LPARAM lParam)
-{
-    auto* s = reinterpret_cast<TitleSearch*>(lParam);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hWnd, &pid);
-    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(hWnd) && WindowText(hWnd) == *s->title) {
-        s->found = hWnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
-{
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hWnd, &pid);
-    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(hWnd) && WindowClassName(hWnd) == L"#32770" &&
-        ::GetDlgItem(hWnd, kMessageBoxTextId) == nullptr) {
-        *reinterpret_cast<HWND*>(lParam) = hWnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
+// A dialog of this process that is not a message box.
 HWND FindVisibleDialog()
 {
-    HWND found = nullptr;
-    ::EnumWindows(&FindDialog, reinterpret_cast<LPARAM>(&found));
-    return found;
+    return FindVisibleWindow(::GetCurrentProcessId(),
+                             [](HWND hWnd) { return WindowClassName(hWnd) == L"#32770" && !IsMessageBox(hWnd); });
 }
 
 HWND FindVisibleTitled(const std::wstring& title)
 {
-    TitleSearch s{&title, nullptr};
-    ::EnumWindows(&FindTitled, reinterpret_cast<LPARAM>(&s));
-    return s.found;
+    return FindVisibleWindow(::GetCurrentProcessId(), [&](HWND hWnd) { return WindowText(hWnd) == title; });
 }
 } // namespace
 
@@ -100,9 +53,9 @@ MessageBoxInfo ReadMessageBox(HWND box)
 
 HWND FindMessageBox(DWORD pid, HWND owner)
 {
-    Search s{pid, owner, nullptr};
-    ::EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&s));
-    return s.found;
+    return FindVisibleWindow(pid, [owner](HWND hWnd) {
+        return IsMessageBox(hWnd) && (owner == nullptr || ::GetWindow(hWnd, GW_OWNER) == owner);
+    });
 }
 
 void PressMessageBoxButton(HWND box, int id)

@@ -25,3 +25,46 @@ void PressEscape(HWND dialog, DWORD uiThread)
     ::PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     ::PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
 }
+
+namespace {
+struct WindowVisit {
+    DWORD pid;
+    std::function<bool(HWND)> visit; // false ends the walk
+};
+
+BOOL CALLBACK VisitProcessWindow(HWND hWnd, LPARAM lParam)
+{
+    auto* v = reinterpret_cast<WindowVisit*>(lParam);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    return pid != v->pid || v->visit(hWnd) ? TRUE : FALSE;
+}
+
+void ForEachTopLevelWindow(DWORD pid, std::function<bool(HWND)> visit)
+{
+    WindowVisit v{pid, std::move(visit)};
+    ::EnumWindows(&VisitProcessWindow, reinterpret_cast<LPARAM>(&v));
+}
+} // namespace
+
+HWND FindVisibleWindow(DWORD pid, const std::function<bool(HWND)>& match)
+{
+    HWND found = nullptr;
+    ForEachTopLevelWindow(pid, [&](HWND hWnd) {
+        if (!::IsWindowVisible(hWnd) || !match(hWnd))
+            return true;
+        found = hWnd;
+        return false;
+    });
+    return found;
+}
+
+int CountTopLevelWindows(DWORD pid)
+{
+    int count = 0;
+    ForEachTopLevelWindow(pid, [&](HWND) {
+        ++count;
+        return true;
+    });
+    return count;
+}

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 // A window's text, read with WM_GETTEXT (which also works across processes).
@@ -9,6 +10,13 @@ std::wstring WindowText(HWND hWnd);
 
 // A window's class name.
 std::wstring WindowClassName(HWND hWnd);
+
+// The first top-level window of process `pid` that is visible and for which
+// `match` holds, or null.
+HWND FindVisibleWindow(DWORD pid, const std::function<bool(HWND)>& match);
+
+// Every top-level window of process `pid`, visible or not.
+int CountTopLevelWindows(DWORD pid);
 
 // Escape as a person presses it: key down and up to the control that has the
 // focus in `uiThread` (the dialog itself when none has).

@@ -23,28 +23,14 @@ IDirect3D9* CreateFakeDirect3D(UINT)
     return &Adapter();
 }
 
-struct DialogSearch {
-    HWND found;
-};
-
-BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
-{
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hWnd, &pid);
-    if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(hWnd) || ::GetDlgItem(hWnd, IDC_RESULT_LIST) == nullptr)
-        return TRUE;
-    reinterpret_cast<DialogSearch*>(lParam)->found = hWnd;
-    return FALSE;
-}
-
 HWND WaitForShownDialog(DWORD timeoutMs)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < deadline) {
-        DialogSearch s{nullptr};
-        ::EnumWindows(&FindDialog, reinterpret_cast<LPARAM>(&s));
-        if (s.found != nullptr)
-            return s.found;
+        HWND found = FindVisibleWindow(::GetCurrentProcessId(),
+                                       [](HWND hWnd) { return ::GetDlgItem(hWnd, IDC_RESULT_LIST) != nullptr; });
+        if (found != nullptr)
+            return found;
         ::Sleep(10);
     }
     return nullptr;
