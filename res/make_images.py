@@ -5,9 +5,11 @@ background.bmp: 349 x 233, 24 bits per pixel, an abstract dark-blue picture
 without text, dark enough everywhere for white text.
 app.ico: one 32 x 32 image, 24 bits per pixel.
 
-Run from this folder: python3 make_images.py
+Run from anywhere: python3 res/make_images.py. The files are written beside
+this script.
 """
 import math
+import os
 import struct
 
 
@@ -73,5 +75,6 @@ def write_ico(path, size):
 
 
 if __name__ == "__main__":
-    write_bmp("background.bmp", 349, 233)
-    write_ico("app.ico", 32)
+    here = os.path.dirname(os.path.abspath(__file__))
+    write_bmp(os.path.join(here, "background.bmp"), 349, 233)
+    write_ico(os.path.join(here, "app.ico"), 32)

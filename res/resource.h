@@ -1,4 +1,8 @@
-// Resource ids of TarnixChecker.rc. Each value once.
+// Resource ids of TarnixChecker.rc. A value is used once within each kind of
+// resource. Two values serve twice, for resources of different kinds, which
+// Windows keeps apart: 131 is the probe window's dialog and the missing
+// DirectX message, 133 the background bitmap and the "runs" verdict. The ids
+// are fixed and stay as they are.
 #pragma once
 
 // Icons and bitmaps

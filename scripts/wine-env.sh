@@ -14,6 +14,8 @@ shift
 
 export WINEPREFIX="$build_dir/wineprefix"
 export WINEDEBUG=${WINEDEBUG:--all}
+# No .NET or HTML engine: nothing here needs them, and Wine would offer to
+# install them. The test runner (wine-run) adds each test's own overrides.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=d;mshtml=d}
 export WINEARCH=win64
 
@@ -66,12 +68,21 @@ make_prefix() {
     touch "$stamp"
 }
 
+# The caption buttons' glyphs (the close box's cross) come from the Marlett
+# symbol font, which a new prefix lacks: without it they draw as letters.
+# Wine's own copy from Debian's fonts-wine serves.
+add_fonts() {
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    [ -f "$fonts/marlett.ttf" ] || cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+}
+
 if [ "${TARNIX_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
     :
 else
     start_xvfb
 fi
 make_prefix
+add_fonts
 # A persistent server saves every later wine start its 1-3 s of set-up.
 wineserver -p
 wine wineboot >/dev/null 2>&1 || true
