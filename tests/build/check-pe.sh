@@ -1,6 +1,7 @@
 #!/bin/sh
-# Checks the product's PE image: 64-bit, GUI, hardened, and importing only
-# libraries that Windows always loads from its own directory.
+# Checks the product's PE image: 64-bit, GUI, hardened, importing only
+# libraries that Windows always loads from its own directory, and nothing that
+# Windows 7 SP1 lacks.
 set -u
 exe=$1
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
@@ -28,6 +29,33 @@ for dll in $dlls; do
     case "$allowed" in
         *" $dll "*) ;;
         *) echo "FAIL: imports $dll, which the loader may take from the program's folder"; fail=1 ;;
+    esac
+done
+
+# Functions that Windows 7 SP1 does not export, or exports only with the 2011
+# library-search update (KB2533623): an import of one of them keeps the program
+# from starting there at all. Whatever of them the program uses, it looks up at
+# run time. The list holds what a C/C++ runtime or a newer header is known to
+# reach for.
+too_new="
+SetDefaultDllDirectories AddDllDirectory RemoveDllDirectory
+GetSystemTimePreciseAsFileTime GetCurrentThreadStackLimits CreateFile2 CopyFile2
+GetOverlappedResultEx CreateFileMappingFromApp MapViewOfFileFromApp VirtualAllocFromApp
+WaitOnAddress WakeByAddressSingle WakeByAddressAll
+InitializeSynchronizationBarrier EnterSynchronizationBarrier DeleteSynchronizationBarrier
+SetThreadInformation GetThreadInformation SetProcessInformation GetProcessInformation
+SetThreadDescription GetThreadDescription
+SetProcessMitigationPolicy GetProcessMitigationPolicy PrefetchVirtualMemory DiscardVirtualMemory
+OfferVirtualMemory ReclaimVirtualMemory VirtualAlloc2 MapViewOfFile3 GetPackageFamilyName GetCurrentPackageId
+GetFirmwareType GetSystemFirmwareTable SetProcessDpiAwarenessContext SetThreadDpiAwarenessContext
+GetDpiForWindow GetDpiForSystem AdjustWindowRectExForDpi GetSystemMetricsForDpi
+"
+# Member names of the import table: lines "vma hint name" after a DLL's header.
+functions=$(echo "$headers" | awk '/DLL Name:/ {inside=1; next} inside && NF==0 {inside=0} inside && $1 ~ /^[0-9a-f]+$/ && NF>=3 {print $3}')
+[ -n "$functions" ] || { echo "FAIL: no imported functions found"; fail=1; }
+for fn in $functions; do
+    case " $(echo $too_new) " in
+        *" $fn "*) echo "FAIL: imports $fn, which Windows 7 SP1 lacks"; fail=1 ;;
     esac
 done
 echo "imports:" $dlls
