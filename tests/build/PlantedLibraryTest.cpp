@@ -50,7 +50,7 @@ std::wstring BuiltProgram(const char* path)
     return windows.rfind(L"\\", 0) == 0 ? L"Z:" + windows : windows;
 }
 
-DWORD Run(const std::wstring& exe, const std::wstring& args, const std::wstring& folder = L"")
+DWORD RunProgram(const std::wstring& exe, const std::wstring& args, const std::wstring& folder = L"")
 {
     std::wstring command = L"\"" + exe + L"\" " + args;
     STARTUPINFOW si{sizeof si};
@@ -120,8 +120,8 @@ TEST(PlantedLibraries, AreNeverLoaded)
     PlantedFolder folder(Sibling(L"load_probe.exe"), L"load_probe.exe");
 
     // The control: a plain search from that folder takes the planted copies.
-    EXPECT_NE(Run(folder.Program(), L"--plain"), 0u);
-    EXPECT_EQ(Run(folder.Program(), L""), 0u) << "bit 1: d3d9, 2: comctl32 was the planted copy";
+    EXPECT_NE(RunProgram(folder.Program(), L"--plain"), 0u);
+    EXPECT_EQ(RunProgram(folder.Program(), L""), 0u) << "bit 1: d3d9, 2: comctl32 was the planted copy";
 }
 
 // Windows 7 without the 2011 update has neither SetDefaultDllDirectories nor
@@ -129,7 +129,7 @@ TEST(PlantedLibraries, AreNeverLoaded)
 TEST(PlantedLibraries, AreNeverLoadedWithoutTheSearchFlags)
 {
     PlantedFolder folder(Sibling(L"load_probe.exe"), L"load_probe.exe");
-    EXPECT_EQ(Run(folder.Program(), L"--fallback"), 0u)
+    EXPECT_EQ(RunProgram(folder.Program(), L"--fallback"), 0u)
         << "bit 1: d3d9, 2: comctl32 was the planted copy; 4: a library came from elsewhere than its full system "
            "path; 8: the search stayed restricted, so the fallback was never taken";
 }
@@ -141,7 +141,7 @@ TEST(PlantedLibraries, PlantedManifestIsNotRead)
     {
         PlantedFolder probe(Sibling(L"load_probe.exe"), L"load_probe.exe");
         ASSERT_NO_FATAL_FAILURE(probe.PlantManifest());
-        EXPECT_NE(Run(probe.Program(), L""), 0u);
+        EXPECT_NE(RunProgram(probe.Program(), L""), 0u);
         EXPECT_NE(probe.PlantedCopiesRun(), L"");
     }
 
@@ -149,7 +149,7 @@ TEST(PlantedLibraries, PlantedManifestIsNotRead)
     ASSERT_NO_FATAL_FAILURE(checker.PlantManifest());
     const std::wstring args = L"--checker \"" + checker.Program() + L"\" --workdir \"" + checker.Path() +
                               L"\" --answer no --log 0 --close exit --timeout 60000";
-    EXPECT_EQ(Run(BuiltProgram(TARNIX_DRIVE_EXE), args), 0u) << "the dialog did not open and close as it should";
+    EXPECT_EQ(RunProgram(BuiltProgram(TARNIX_DRIVE_EXE), args), 0u) << "the dialog did not open and close as it should";
     EXPECT_EQ(Narrow(checker.PlantedCopiesRun()), "") << "planted copies whose code ran";
 }
 

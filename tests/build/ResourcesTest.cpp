@@ -285,7 +285,7 @@ TEST(Resources, ManifestAsksForNothingButTheCallersRights)
     EXPECT_EQ(ElementNames(text), (std::vector<std::string>{"assembly", "assemblyIdentity", "trustInfo", "security",
                                                             "requestedPrivileges", "requestedExecutionLevel"}));
     EXPECT_NE(text.find(R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)"), std::string::npos);
-    EXPECT_NE(text.find(std::string(R"(name="Tarnix.TarnixChecker" version=")") + TARNIX_VERSION_TEXT + ".0""),
+    EXPECT_NE(text.find(std::string(R"(name="Tarnix.TarnixChecker" version=")") + TARNIX_VERSION_TEXT + ".0\""),
               std::string::npos)
         << text;
     for (const char* word : {"dependency", "dpiAware", "supportedOS", "compatibility", "file", "comctl"})
@@ -344,7 +344,7 @@ TEST(Resources, VersionResource)
     };
     for (const auto& s : strings) {
         const std::wstring key = std::wstring(L"\\StringFileInfo\\041104B0\\") + s.name;
-        const wchar_t* text = nullptr;
+        wchar_t* text = nullptr;
         length = 0;
         ASSERT_TRUE(::VerQueryValueW(block.data(), key.c_str(), reinterpret_cast<void**>(&text), &length))
             << testing::PrintToString(std::wstring(s.name));
