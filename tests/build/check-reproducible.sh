@@ -31,7 +31,7 @@ zip=$(cd "$first/dist" && ls TarnixChecker-*-win64.zip)
 cmp "$first/dist/$zip" "$second/dist/$zip" || { echo "FAIL: the zips differ"; fail=1; }
 cmp "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS" || { echo "FAIL: SHA256SUMS differ"; fail=1; }
 for copy in "${copies[@]}"; do
-    if strings -a "$tmp/$copy/build/TarnixChecker.exe" | grep -F -e "$tmp" -e "$src"; then
+    if grep -a -F -q -e "$tmp" -e "$src" "$tmp/$copy/build/TarnixChecker.exe"; then
         echo "FAIL: a build or source folder shows in the exe"
         fail=1
     fi
