@@ -10,10 +10,14 @@
 # dates are the commit's (or $SOURCE_DATE_EPOCH, where there is no git), its
 # order, permissions and attributes are fixed.
 set -euo pipefail
-cd "$(dirname "$(realpath "$0")")/.."
-repo=$PWD
+repo=$(realpath "$(dirname "$(realpath "$0")")/..")
 build=$(realpath -m "${1:-$repo/build-dist}")
 dist=$(realpath -m "${2:-$repo/dist}")
+cd "$repo"
+# The build folder is wiped: never the sources or a folder that holds them.
+case "$repo/" in
+"${build%/}"/*) echo "release: will not wipe $build, it holds the sources" >&2; exit 1 ;;
+esac
 
 scripts/install-deps.sh
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$repo" log -1 --format=%ct)}
