@@ -60,8 +60,8 @@ CSystemLibrary::~CSystemLibrary()
 
 void RestrictLibrarySearchToSystem()
 {
-    if (const auto restrict = FindSetDefaultDllDirectories()) {
-        if (restrict(LOAD_LIBRARY_SEARCH_SYSTEM32))
+    if (const auto setDefault = FindSetDefaultDllDirectories()) {
+        if (setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32))
             return;
     }
     ::SetDllDirectoryW(L"");
