@@ -12,7 +12,9 @@
 #include "framework/ComPtr.h"
 #include "framework/SystemLibrary.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -310,19 +312,32 @@ HRESULT CDirectXVersionDetector::ReadFileVersion(const char* path, DWORD version
     const DWORD size = getSize(path, &ignored);
     if (size == 0)
         return E_FAIL;
-    const std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[size]);
+    // Zeroed, so that no byte of it is ever read unset, whatever a damaged
+    // resource claims.
+    const std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[size]());
     if (!block)
         return E_OUTOFMEMORY;
     if (!getInfo(path, 0, size, block.get()))
         return E_FAIL;
 
     // A damaged resource can report a fixed part shorter than the structure,
-    // or something else entirely: read it only when it is whole and signed.
+    // or something else entirely, and the lengths reported are its own: read
+    // the fixed part only when it is whole, signed, and lies inside the
+    // version block that was filled, which is as long as the block's first
+    // word says and never longer than the buffer.
     void* value = nullptr;
     UINT valueLength = 0;
     if (!queryValue(block.get(), "\\", &value, &valueLength) || value == nullptr)
         return E_FAIL;
     if (valueLength < sizeof(VS_FIXEDFILEINFO))
+        return E_FAIL;
+    WORD blockLength = 0;
+    if (size >= sizeof blockLength)
+        std::memcpy(&blockLength, block.get(), sizeof blockLength);
+    const uintptr_t filled = blockLength < size ? blockLength : size;
+    // Unsigned: a value before the block comes out larger than any offset inside it.
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(value) - reinterpret_cast<uintptr_t>(block.get());
+    if (offset > filled || filled - offset < sizeof(VS_FIXEDFILEINFO))
         return E_FAIL;
     const auto* info = static_cast<const VS_FIXEDFILEINFO*>(value);
     if (info->dwSignature != kFixedFileInfoSignature)

@@ -4,8 +4,13 @@
 
 // Makes every later library load of the process, the imports of the system
 // libraries it loads included, search the system directory only. Called first
-// thing at start-up.
+// thing at start-up. A Windows 7 without the 2011 library-search update has no
+// such setting; there it takes at least the current directory out of the search.
 void RestrictLibrarySearchToSystem();
+
+// Loads as a Windows without the library-search flags does, so that tests can
+// take that path on systems that have them. Call before anything is loaded.
+void AssumeNoLibrarySearchFlags();
 
 // A library loaded from the Windows system directory only, never from the
 // program's folder or the current directory, so a planted copy is never

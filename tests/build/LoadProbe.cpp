@@ -1,17 +1,27 @@
 // Run from a folder that holds planted copies of d3d9.dll and comctl32.dll:
 // loads each the way the checker does and reports, by exit code,
 // whether any planted copy was taken. With --plain it loads them by a plain
-// search instead, which shows that the planted copies would be taken.
+// search instead, which shows that the planted copies would be taken. With
+// --fallback it loads them as on a Windows without the library-search flags,
+// and also checks that each came from its full path in the system directory.
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <string>
 
 #include "checks/Direct3D.h"
 #include "framework/SystemLibrary.h"
 #include "framework/WinApp.h"
 
 namespace {
+
+// Exit code bits.
+constexpr int kPlantedD3d9 = 1;
+constexpr int kPlantedComctl32 = 2;
+constexpr int kNotFromSystemDirectory = 4;
+constexpr int kSearchStillRestricted = 8;
+
 bool IsPlanted(const wchar_t* name)
 {
     // A loader may report a file's path beside the program while it runs its
@@ -21,14 +31,31 @@ bool IsPlanted(const wchar_t* name)
     std::wprintf(L"%ls: %ls\n", name, module == nullptr ? L"not loaded" : planted ? L"planted copy" : L"system copy");
     return planted;
 }
+
+bool FromSystemDirectory(const wchar_t* name)
+{
+    wchar_t directory[MAX_PATH] = {};
+    const UINT length = ::GetSystemDirectoryW(directory, MAX_PATH);
+    const std::wstring expected = std::wstring(directory, length) + L"\\" + name;
+    wchar_t path[MAX_PATH] = {};
+    HMODULE module = ::GetModuleHandleW(name);
+    if (module != nullptr)
+        ::GetModuleFileNameW(module, path, MAX_PATH);
+    std::wprintf(L"%ls loaded from %ls\n", name, path);
+    return module != nullptr && ::CompareStringOrdinal(path, -1, expected.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc > 1 && std::wcscmp(argv[1], L"--plain") == 0) {
+    const std::wstring mode = argc > 1 ? argv[1] : L"";
+    if (mode == L"--plain") {
         ::LoadLibraryW(L"d3d9.dll");
         ::LoadLibraryW(L"comctl32.dll");
     } else {
+        if (mode == L"--fallback")
+            AssumeNoLibrarySearchFlags();
         // What the checker's start-up does first.
         RestrictLibrarySearchToSystem();
         IDirect3D9* d3d = CreateSystemDirect3D9(Direct3DSdkVersion);
@@ -36,10 +63,25 @@ int wmain(int argc, wchar_t** argv)
             d3d->Release();
         AfxInitCommonControls();
     }
-    int planted = 0;
+    int result = 0;
     if (IsPlanted(L"d3d9.dll"))
-        planted |= 1;
+        result |= kPlantedD3d9;
     if (IsPlanted(L"comctl32.dll"))
-        planted |= 2;
-    return planted;
+        result |= kPlantedComctl32;
+    if (mode == L"--fallback") {
+        const CSystemLibrary version(L"version.dll");
+        for (const wchar_t* name : {L"d3d9.dll", L"comctl32.dll", L"version.dll"}) {
+            if (!FromSystemDirectory(name))
+                result |= kNotFromSystemDirectory;
+        }
+        // Without the flags the program's folder stays searched for other
+        // libraries: a plain load of one that lies only there must succeed,
+        // or this run never took the fallback.
+        HMODULE other = ::LoadLibraryW(L"planted.dll");
+        if (other == nullptr)
+            result |= kSearchStillRestricted;
+        else
+            ::FreeLibrary(other);
+    }
+    return result;
 }

@@ -1,13 +1,16 @@
 // The resources as the program's module holds them, read back byte by byte:
-// extended dialog templates, strings, picture and icon, all in Japanese.
+// extended dialog templates, strings, picture and icon, all in Japanese, and
+// the version resource and the manifest.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "TarnixVersion.h"
 #include "framework/WinApp.h"
 #include "resource.h"
 
@@ -213,11 +216,13 @@ TEST(Resources, StringTable)
     } strings[] = {
         {IDS_WINDOW_TITLE, L"Tarnix Checker"},
         {IDS_NO_DIRECTX, L"最新のDirectXがインストールされていません。"},
-        {IDS_CHECK_QUESTION, L"ゲームが動作可能なモードをチェックします。\n環境によって数分程度、画面が暗くなることがあります。\n\n"
-                             L"このチェックを行いますか？\n\n（通常は『はい』を選択して下さい。『いいえ』の場合、簡易チェック"
-                             L"になります。）"},
+        {IDS_CHECK_QUESTION,
+         L"ゲームが動作可能なモードをチェックします。\n環境によって数分程度、画面が暗くなることがあります。\n\n"
+         L"このチェックを行いますか？\n\n（通常は『はい』を選択して下さい。『いいえ』の場合、簡易チェック"
+         L"になります。）"},
         {IDS_VERDICT_OK, L"\nTarnix Trial は\n問題なく動作します。"},
-        {IDS_VERDICT_NG, L"\nご利用の環境では、\nTarnix Trial を\n動作させることができません。\n問題がある項目は、\n赤く表示されます。"},
+        {IDS_VERDICT_NG, L"\nご利用の環境では、\nTarnix Trial "
+                         L"を\n動作させることができません。\n問題がある項目は、\n赤く表示されます。"},
         {IDS_LOG_BUTTON, L"ログ出力"},
         {IDS_EXIT_BUTTON, L"終了"},
     };
@@ -229,7 +234,7 @@ TEST(Resources, StringTable)
     EXPECT_FALSE(ResourceBytes(RT_STRING, IDS_WINDOW_TITLE / 16 + 1).empty());
 }
 
-TEST(Resources, PictureIconAndNoManifest)
+TEST(Resources, PictureAndIcon)
 {
     HBITMAP picture = static_cast<HBITMAP>(
         ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_BACKGROUND), IMAGE_BITMAP, 0, 0, 0));
@@ -252,8 +257,99 @@ TEST(Resources, PictureIconAndNoManifest)
     EXPECT_EQ(group[6], 32);                // width
     EXPECT_EQ(group[7], 32);                // height
     EXPECT_EQ(group[12] | group[13] << 8, 24);
+}
 
-    EXPECT_EQ(::FindResourceW(nullptr, MAKEINTRESOURCEW(1), RT_MANIFEST), nullptr);
+// The names of the elements of an XML text, in order.
+std::vector<std::string> ElementNames(const std::string& xml)
+{
+    std::vector<std::string> names;
+    for (size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+        if (at + 1 >= xml.size() || xml[at + 1] == '?' || xml[at + 1] == '/' || xml[at + 1] == '!')
+            continue;
+        const size_t end = xml.find_first_of(" \t\r\n/>", at + 1);
+        names.push_back(xml.substr(at + 1, end - at - 1));
+    }
+    return names;
+}
+
+// The manifest names the program and asks to run as its caller, and nothing
+// else: no newer common controls, DPI setting or list of supported systems.
+TEST(Resources, ManifestAsksForNothingButTheCallersRights)
+{
+    HMODULE module = ::GetModuleHandleW(nullptr);
+    HRSRC res = ::FindResourceExW(module, RT_MANIFEST, MAKEINTRESOURCEW(1), MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+    ASSERT_NE(res, nullptr);
+    const char* data = static_cast<const char*>(::LockResource(::LoadResource(module, res)));
+    const std::string text(data, ::SizeofResource(module, res));
+
+    EXPECT_EQ(ElementNames(text), (std::vector<std::string>{"assembly", "assemblyIdentity", "trustInfo", "security",
+                                                            "requestedPrivileges", "requestedExecutionLevel"}));
+    EXPECT_NE(text.find(R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)"), std::string::npos);
+    EXPECT_NE(text.find(std::string(R"(name="Tarnix.TarnixChecker" version=")") + TARNIX_VERSION_TEXT + ".0\""),
+              std::string::npos)
+        << text;
+    for (const char* word : {"dependency", "dpiAware", "supportedOS", "compatibility", "file", "comctl"})
+        EXPECT_EQ(text.find(word), std::string::npos) << word;
+    // One manifest only, and never another id the loader might read.
+    EXPECT_EQ(::FindResourceW(module, MAKEINTRESOURCEW(2), RT_MANIFEST), nullptr);
+}
+
+// The version resource as Explorer's Properties, Details read it.
+TEST(Resources, VersionResource)
+{
+    EXPECT_FALSE(ResourceBytes(RT_VERSION, VS_VERSION_INFO).empty()) << "no Japanese version resource";
+
+    wchar_t path[MAX_PATH] = {};
+    ASSERT_NE(::GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(path, &ignored);
+    ASSERT_NE(size, 0u);
+    std::vector<BYTE> block(size);
+    ASSERT_TRUE(::GetFileVersionInfoW(path, 0, size, block.data()));
+
+    unsigned numbers[4] = {};
+    ASSERT_EQ(std::sscanf(TARNIX_VERSION_TEXT, "%u.%u.%u", &numbers[0], &numbers[1], &numbers[2]), 3);
+    const DWORD high = numbers[0] << 16 | numbers[1];
+    const DWORD low = numbers[2] << 16 | numbers[3];
+
+    void* value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\", &value, &length));
+    ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwFileVersionMS, high);
+    EXPECT_EQ(fixed->dwFileVersionLS, low);
+    EXPECT_EQ(fixed->dwProductVersionMS, high);
+    EXPECT_EQ(fixed->dwProductVersionLS, low);
+    EXPECT_EQ(fixed->dwFileFlags, 0u);
+    EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+
+    // Japanese, Unicode.
+    ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &value, &length));
+    ASSERT_EQ(length, 4u);
+    const WORD* translation = static_cast<const WORD*>(value);
+    EXPECT_EQ(translation[0], 0x0411);
+    EXPECT_EQ(translation[1], 1200);
+
+    const std::wstring version(TARNIX_VERSION_TEXT, TARNIX_VERSION_TEXT + std::strlen(TARNIX_VERSION_TEXT));
+    const struct {
+        const wchar_t* name;
+        std::wstring text;
+    } strings[] = {
+        {L"FileDescription", L"Tarnix Checker"}, {L"FileVersion", version},
+        {L"InternalName", L"TarnixChecker"},     {L"OriginalFilename", L"TarnixChecker.exe"},
+        {L"ProductName", L"Tarnix Checker"},     {L"ProductVersion", version},
+    };
+    for (const auto& s : strings) {
+        const std::wstring key = std::wstring(L"\\StringFileInfo\\041104B0\\") + s.name;
+        wchar_t* text = nullptr;
+        length = 0;
+        ASSERT_TRUE(::VerQueryValueW(block.data(), key.c_str(), reinterpret_cast<void**>(&text), &length))
+            << testing::PrintToString(std::wstring(s.name));
+        EXPECT_EQ(std::wstring(text), s.text) << testing::PrintToString(std::wstring(s.name));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Checks the product's PE image: 64-bit, GUI, hardened, and importing only
-# libraries that Windows always loads from its own directory.
+# Checks the product's PE image: 64-bit, GUI, hardened, importing only
+# libraries that Windows always loads from its own directory and nothing that
+# Windows 7 SP1 lacks, with a version resource and a manifest of its own.
 set -u
 exe=$1
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
@@ -28,6 +29,50 @@ for dll in $dlls; do
     case "$allowed" in
         *" $dll "*) ;;
         *) echo "FAIL: imports $dll, which the loader may take from the program's folder"; fail=1 ;;
+    esac
+done
+
+# A version resource, and an embedded manifest (type 24), so that the loader
+# never reads one planted beside the program; it asks to run as the caller and
+# for nothing that would change the look or the compatibility behaviour.
+has_type() { echo "$headers" | grep -Eq "^[0-9a-f]+   Entry: ID: 0x0000$1,"; }
+has_type 10 || { echo "FAIL: no version resource"; fail=1; }
+if has_type 18; then
+    manifest=$(tr -c '[:print:]\n' '\n' <"$exe" | sed -n '/<assembly/,/<\/assembly>/p')
+    echo "$manifest" | grep -q 'requestedExecutionLevel level="asInvoker"' ||
+        { echo "FAIL: the manifest does not ask to run as the caller"; fail=1; }
+    for word in dependency dpiAware supportedOS; do
+        echo "$manifest" | grep -q "$word" && { echo "FAIL: the manifest holds $word"; fail=1; }
+    done
+else
+    echo "FAIL: no embedded manifest"
+    fail=1
+fi
+
+# Functions that Windows 7 SP1 does not export, or exports only with the 2011
+# library-search update (KB2533623): an import of one of them keeps the program
+# from starting there at all. Whatever of them the program uses, it looks up at
+# run time. The list holds what a C/C++ runtime or a newer header is known to
+# reach for.
+too_new="
+SetDefaultDllDirectories AddDllDirectory RemoveDllDirectory
+GetSystemTimePreciseAsFileTime GetCurrentThreadStackLimits CreateFile2 CopyFile2
+GetOverlappedResultEx CreateFileMappingFromApp MapViewOfFileFromApp VirtualAllocFromApp
+WaitOnAddress WakeByAddressSingle WakeByAddressAll
+InitializeSynchronizationBarrier EnterSynchronizationBarrier DeleteSynchronizationBarrier
+SetThreadInformation GetThreadInformation SetProcessInformation GetProcessInformation
+SetThreadDescription GetThreadDescription
+SetProcessMitigationPolicy GetProcessMitigationPolicy PrefetchVirtualMemory DiscardVirtualMemory
+OfferVirtualMemory ReclaimVirtualMemory VirtualAlloc2 MapViewOfFile3 GetPackageFamilyName GetCurrentPackageId
+GetFirmwareType GetSystemFirmwareTable SetProcessDpiAwarenessContext SetThreadDpiAwarenessContext
+GetDpiForWindow GetDpiForSystem AdjustWindowRectExForDpi GetSystemMetricsForDpi
+"
+# Member names of the import table: lines "vma hint name" after a DLL's header.
+functions=$(echo "$headers" | awk '/DLL Name:/ {inside=1; next} inside && NF==0 {inside=0} inside && $1 ~ /^[0-9a-f]+$/ && NF>=3 {print $3}')
+[ -n "$functions" ] || { echo "FAIL: no imported functions found"; fail=1; }
+for fn in $functions; do
+    case " $(echo $too_new) " in
+        *" $fn "*) echo "FAIL: imports $fn, which Windows 7 SP1 lacks"; fail=1 ;;
     esac
 done
 echo "imports:" $dlls
