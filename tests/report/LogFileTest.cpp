@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Handle.h"
 #include "tests/report/GoldenLogs.h"
 #include "tests/report/ReportHost.h"
 #include "tests/support/MessageBoxWatcher.h"
@@ -89,11 +90,10 @@ TEST(LogFileRewrite, EachPressRewritesTheWholeFile)
     // Longer than the report: any byte left over from it would show.
     const std::string stale(2000, 'x');
     {
-        HANDLE file = ::CreateFileW(L"output.log", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        const CHandle file(::CreateFileW(L"output.log", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        ASSERT_NE(file.get(), INVALID_HANDLE_VALUE);
         DWORD written = 0;
-        ::WriteFile(file, stale.data(), static_cast<DWORD>(stale.size()), &written, nullptr);
-        ::CloseHandle(file);
+        ::WriteFile(file.get(), stale.data(), static_cast<DWORD>(stale.size()), &written, nullptr);
     }
     ReportHost dlg;
     ASSERT_NE(dlg.m_hWnd, nullptr);
@@ -128,14 +128,13 @@ TEST(LogFileUnwritable, NoFileAndNoMessage)
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
     WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW(L"output.log\\*", &found);
+    const CFindHandle search(::FindFirstFileW(L"output.log\\*", &found));
     int entries = 0;
-    if (search != INVALID_HANDLE_VALUE) {
+    if (search) {
         do {
             const std::wstring name = found.cFileName;
             entries += name != L"." && name != L"..";
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
+        } while (::FindNextFileW(search.get(), &found));
     }
     EXPECT_EQ(entries, 0);
 }

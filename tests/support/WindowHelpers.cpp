@@ -15,6 +15,19 @@ std::wstring WindowClassName(HWND hWnd)
     return name;
 }
 
+void Repaint(HWND window)
+{
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+RECT ChildRect(HWND dialog, int id)
+{
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
 void PressEscape(HWND dialog, DWORD uiThread)
 {
     GUITHREADINFO gui{};

@@ -18,6 +18,12 @@ HWND FindVisibleWindow(DWORD pid, const std::function<bool(HWND)>& match);
 // Every top-level window of process `pid`, visible or not.
 int CountTopLevelWindows(DWORD pid);
 
+// Paints the window, its frame and all its children now, from any thread.
+void Repaint(HWND window);
+
+// A child's window rectangle in the dialog's client coordinates.
+RECT ChildRect(HWND dialog, int id);
+
 // Escape as a person presses it: key down and up to the control that has the
 // focus in `uiThread` (the dialog itself when none has).
 void PressEscape(HWND dialog, DWORD uiThread);

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "resource.h"
+#include "tests/support/DialogHarness.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui/DialogHarness.h"
+#include "tests/support/WindowHelpers.h"
 
 namespace {
 
