@@ -7,12 +7,11 @@
 #include "framework/Handle.h"
 #include "tests/report/GoldenLogs.h"
 #include "tests/report/ReportHost.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxWatcher.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-const wchar_t kConfirmation[] = L"ログファイル output.log を作成しました。";
 
 std::string GoldenLog(int id)
 {
@@ -34,7 +33,7 @@ std::vector<MessageBoxInfo> WriteLog(CCheckerDlg& dlg)
 void ExpectConfirmation(const MessageBoxInfo& box, HWND owner)
 {
     EXPECT_EQ(box.owner, owner);
-    EXPECT_EQ(box.text, kConfirmation);
+    EXPECT_EQ(box.text, kLogWritten);
     EXPECT_EQ(box.caption, L"");
     EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
 }
