@@ -211,18 +211,18 @@ void Session::Run()
     for (int i = 0; i < kWarmUpLogPresses && presses > 0; ++i, --presses)
         PressLog(dialog);
     for (int i = 0; i < kWarmUpRepaints; ++i)
-        Repaint(dialog);
+        Repaint(dialog, true);
     m_report.countsBefore = SettledGuiObjects(m_process.hProcess, dialog);
     // Two equal halves: a cache that fills settles in the first, a leak grows in both.
     const int firstRepaints = m_options.repaints / 2;
     const int firstPresses = presses / 2;
     for (int i = 0; i < firstRepaints; ++i)
-        Repaint(dialog);
+        Repaint(dialog, true);
     for (int i = 0; i < firstPresses; ++i)
         PressLog(dialog);
     m_report.countsMiddle = SettledGuiObjects(m_process.hProcess, dialog);
     for (int i = firstRepaints; i < m_options.repaints; ++i)
-        Repaint(dialog);
+        Repaint(dialog, true);
     for (int i = firstPresses; i < presses; ++i)
         PressLog(dialog);
     m_report.countsAfter = SettledGuiObjects(m_process.hProcess, dialog);

@@ -15,9 +15,10 @@ std::wstring WindowClassName(HWND hWnd)
     return name;
 }
 
-void Repaint(HWND window)
+void Repaint(HWND window, bool frame)
 {
-    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const UINT flags = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW;
+    ::RedrawWindow(window, nullptr, nullptr, frame ? flags | RDW_FRAME : flags);
 }
 
 RECT ChildRect(HWND dialog, int id)

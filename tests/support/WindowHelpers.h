@@ -18,8 +18,9 @@ HWND FindVisibleWindow(DWORD pid, const std::function<bool(HWND)>& match);
 // Every top-level window of process `pid`, visible or not.
 int CountTopLevelWindows(DWORD pid);
 
-// Paints the window, its frame and all its children now, from any thread.
-void Repaint(HWND window);
+// Paints the window and all its children now, from any thread; with
+// `frame`, its title bar and borders too.
+void Repaint(HWND window, bool frame = false);
 
 // A child's window rectangle in the dialog's client coordinates.
 RECT ChildRect(HWND dialog, int id);
