@@ -28,14 +28,6 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The tool's main dialog: its visible top-level dialog window with the result list.
-HWND FindCheckerDialog(DWORD pid)
-{
-    return FindVisibleWindow(pid, [](HWND hWnd) {
-        return WindowClassName(hWnd) == L"#32770" && ::GetDlgItem(hWnd, IDC_RESULT_LIST) != nullptr;
-    });
-}
-
 // A click as the button itself handles it: press and release inside it.
 void Click(HWND button)
 {

@@ -3,7 +3,6 @@
 #include <thread>
 
 #include "checks/CheckHooks.h"
-#include "resource.h"
 #include "tests/support/DirectXSources.h"
 #include "tests/support/FakeDirect3D9.h"
 #include "tests/support/MessageBoxWatcher.h"
@@ -27,20 +26,6 @@ ComPtr<IDirect3D9> CreateQuickRunDirect3D(UINT)
     return ComPtr<IDirect3D9>(&QuickRunAdapter());
 }
 
-// The main dialog once it is visible: the window with the result list.
-HWND WaitForShownDialog(DWORD timeoutMs)
-{
-    const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < timeoutMs) {
-        HWND found = FindVisibleWindow(::GetCurrentProcessId(),
-                                       [](HWND hWnd) { return ::GetDlgItem(hWnd, IDC_RESULT_LIST) != nullptr; });
-        if (found != nullptr)
-            return found;
-        ::Sleep(10);
-    }
-    return nullptr;
-}
-
 void Cancel(HWND dialog, DWORD)
 {
     ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -62,7 +47,7 @@ DialogRun RunDialog(CCheckerDlg& dlg, DialogScript script)
     MessageBoxWatcher watcher(std::move(script.answers), std::move(script.onBox));
     const DWORD uiThread = ::GetCurrentThreadId();
     std::thread actor([&] {
-        HWND dialog = WaitForShownDialog(kShowTimeoutMs);
+        HWND dialog = WaitForWindow([] { return FindCheckerDialog(::GetCurrentProcessId()); }, kShowTimeoutMs);
         if (dialog == nullptr)
             return;
         run.shown = true;

@@ -1,5 +1,7 @@
 #include "tests/support/WindowHelpers.h"
 
+#include "resource.h"
+
 std::wstring WindowText(HWND hWnd)
 {
     wchar_t buffer[2048] = {};
@@ -71,6 +73,13 @@ HWND FindVisibleWindow(DWORD pid, const std::function<bool(HWND)>& match)
         return false;
     });
     return found;
+}
+
+HWND FindCheckerDialog(DWORD pid)
+{
+    return FindVisibleWindow(pid, [](HWND hWnd) {
+        return WindowClassName(hWnd) == L"#32770" && ::GetDlgItem(hWnd, IDC_RESULT_LIST) != nullptr;
+    });
 }
 
 int CountTopLevelWindows(DWORD pid)

@@ -15,6 +15,10 @@ std::wstring WindowClassName(HWND hWnd);
 // `match` holds, or null.
 HWND FindVisibleWindow(DWORD pid, const std::function<bool(HWND)>& match);
 
+// The checker's main dialog in process `pid` once it is visible: the dialog
+// window with the result list; or null.
+HWND FindCheckerDialog(DWORD pid);
+
 // Every top-level window of process `pid`, visible or not.
 int CountTopLevelWindows(DWORD pid);
 

@@ -2,19 +2,16 @@
 
 #include <chrono>
 
-#include "tests/support/WindowHelpers.h"
-
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr DWORD kPollMs = 5;
 } // namespace
 
-HWND WaitForVisibleWindow(const std::wstring& title, DWORD timeoutMs)
+HWND WaitForWindow(const std::function<HWND()>& find, DWORD timeoutMs)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < deadline) {
-        HWND found = FindVisibleWindow(::GetCurrentProcessId(), [&](HWND hWnd) { return WindowText(hWnd) == title; });
-        if (found != nullptr)
+        if (HWND found = find())
             return found;
         ::Sleep(kPollMs);
     }

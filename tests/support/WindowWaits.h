@@ -2,11 +2,10 @@
 
 #include <windows.h>
 
-#include <string>
+#include <functional>
 
-// Waits up to `timeoutMs` for a visible top-level window of this process
-// whose title is `title`; null on time-out.
-HWND WaitForVisibleWindow(const std::wstring& title, DWORD timeoutMs = 30000);
+// Waits up to `timeoutMs` for `find` to find a window; null on time-out.
+HWND WaitForWindow(const std::function<HWND()>& find, DWORD timeoutMs = 30000);
 
 // Waits until the window is destroyed, not merely hidden: a closing message
 // box still holds its objects for a moment after it disappears.

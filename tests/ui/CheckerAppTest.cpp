@@ -9,7 +9,6 @@
 #include "app/CheckerApp.h"
 #include "framework/Handle.h"
 #include "resource.h"
-#include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxWatcher.h"
 #include "tests/support/WindowHelpers.h"
 
@@ -22,19 +21,12 @@ constexpr UINT kTickMs = 20;
 // when it is done with the dialog.
 std::function<bool(HWND dialog)> g_whileShown;
 
-HWND FindMainDialog()
-{
-    return FindVisibleWindow(::GetCurrentProcessId(), [](HWND hWnd) {
-        return WindowText(hWnd) == kTitle && ::GetDlgItem(hWnd, IDC_RESULT_LIST) != nullptr;
-    });
-}
-
 // A timer of the start-up thread: the dialog's own message loop runs it, so
 // what it reads of the application object it reads on the thread that writes
 // it, and needs no lock.
 void CALLBACK OnTick(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND dialog = FindMainDialog();
+    HWND dialog = FindCheckerDialog(::GetCurrentProcessId());
     if (dialog == nullptr || !g_whileShown(dialog))
         return;
     ::KillTimer(nullptr, timer);
