@@ -25,7 +25,9 @@
 #include <memory>
 
 #include "checks/Direct3D.h"
+#include "framework/ComApartment.h"
 #include "framework/ComPtr.h"
+#include "framework/Handle.h"
 
 namespace {
 
@@ -36,25 +38,9 @@ bool CreateDirect3D()
     return static_cast<bool>(direct3d);
 }
 
-// A single-threaded apartment for one scope, left again only if it was entered.
-class Apartment {
-public:
-    Apartment() : m_entered(SUCCEEDED(::CoInitialize(nullptr))) {}
-    ~Apartment()
-    {
-        if (m_entered)
-            ::CoUninitialize();
-    }
-    Apartment(const Apartment&) = delete;
-    Apartment& operator=(const Apartment&) = delete;
-
-private:
-    bool m_entered;
-};
-
 bool InitialiseProvider()
 {
-    Apartment apartment;
+    CComApartment apartment;
     ComPtr<IDxDiagProvider> provider;
     if (FAILED(::CoCreateInstance(CLSID_DxDiagProvider, nullptr, CLSCTX_INPROC_SERVER, IID_IDxDiagProvider,
                                   reinterpret_cast<void**>(provider.put()))))
@@ -68,8 +54,7 @@ bool InitialiseProvider()
 
 void SignalDone(const wchar_t* name)
 {
-    std::unique_ptr<void, decltype(&::CloseHandle)> event(::OpenEventW(EVENT_MODIFY_STATE, FALSE, name),
-                                                          &::CloseHandle);
+    const CHandle event(::OpenEventW(EVENT_MODIFY_STATE, FALSE, name));
     if (event)
         ::SetEvent(event.get());
 }

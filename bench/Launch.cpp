@@ -13,8 +13,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cwchar>
-#include <memory>
 #include <string>
+
+#include "framework/Handle.h"
 
 namespace {
 
@@ -26,15 +27,6 @@ const char kUsage[] =
     "  --timeout MS        longest wait for one run before it is ended and reported (default 120000)\n"
     "  --done-event NAME   also time the moment the program sets the named event NAME\n"
     "Exit code: 0 when every run ended by itself, 1 otherwise, 2 for a bad command line.\n";
-
-struct HandleCloser {
-    void operator()(HANDLE h) const
-    {
-        if (h != nullptr)
-            ::CloseHandle(h);
-    }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
 // One argument as CommandLineToArgvW reads it back.
 std::wstring Quoted(const std::wstring& arg)
@@ -75,7 +67,7 @@ RunResult RunOnce(const std::wstring& program, std::wstring commandLine, const s
 {
     RunResult result;
     // Made before the program starts: the program only opens it, and finds it there however fast it is.
-    UniqueHandle done(doneEvent.empty() ? nullptr : ::CreateEventW(nullptr, TRUE, FALSE, doneEvent.c_str()));
+    CHandle done(doneEvent.empty() ? nullptr : ::CreateEventW(nullptr, TRUE, FALSE, doneEvent.c_str()));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -85,8 +77,8 @@ RunResult RunOnce(const std::wstring& program, std::wstring commandLine, const s
         result.error = ::GetLastError();
         return result;
     }
-    UniqueHandle process(info.hProcess);
-    UniqueHandle thread(info.hThread);
+    CHandle process(info.hProcess);
+    CHandle thread(info.hThread);
     result.started = true;
     if (done) {
         const HANDLE either[] = {done.get(), info.hProcess};

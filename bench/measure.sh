@@ -16,7 +16,7 @@ out=$(realpath "$3")
 # Programs started from inside Wine take Windows paths; the prefix maps / to Z:.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-drive="$build/tests/e2e/tarnix_drive.exe"
+drive="$build/tools/tarnix_drive.exe"
 launch="$build/bench/tarnix_launch.exe"
 checker="$build/TarnixChecker.exe"
 floor_exe=$(winpath "$build/bench/tarnix_floor.exe")

@@ -15,7 +15,7 @@ runs=${1:-5}
 build="$repo/build-bench"
 out="$build/bench/profile"
 
-cmake --preset windows -B "$build" -DTARNIX_BUILD_BENCH=ON >/dev/null
+cmake --preset windows -B "$build" -DTARNIX_BUILD_BENCH=ON -DTARNIX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target TarnixChecker tarnix_drive tarnix_floor tarnix_launch >/dev/null
 rm -rf "$out"
 mkdir -p "$out"
@@ -27,7 +27,7 @@ trace_runs() {
     local round debug
     for round in $(seq 0 "$runs"); do
         debug=$([ "$round" -eq 0 ] && echo -all || echo "$channels")
-        WINEDEBUG=$debug wine "$build/tests/e2e/tarnix_drive.exe" --checker "$build/TarnixChecker.exe" --answer no \
+        WINEDEBUG=$debug wine "$build/tools/tarnix_drive.exe" --checker "$build/TarnixChecker.exe" --answer no \
             >"$out/checker-$round.txt" 2>"$out/checker-$round.trace" || true
         WINEDEBUG=$debug wine "$build/bench/tarnix_launch.exe" --done-event TarnixFloorDone "$floor_exe" \
             NUL TarnixFloorDone >"$out/floor-$round.txt" 2>"$out/floor-$round.trace" || true

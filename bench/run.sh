@@ -28,7 +28,7 @@ build="$repo/build-bench"
 out="$build/bench/runs"
 
 scripts/install-deps.sh
-cmake --preset windows -B "$build" -DTARNIX_BUILD_BENCH=ON >/dev/null
+cmake --preset windows -B "$build" -DTARNIX_BUILD_BENCH=ON -DTARNIX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target TarnixChecker tarnix_drive tarnix_floor tarnix_launch >/dev/null
 
 rm -rf "$out"

@@ -1,6 +1,6 @@
 // The adapter survey: what adapter 0's hardware device offers, asked once per
 // run in the full and the simple check alike.
-#include "checks/AdapterSurvey.h"
+#include "checks/CandidateFormats.h"
 
 #include "ui/CheckerDlg.h"
 

@@ -2,6 +2,7 @@
 // first shown.
 #include <cstring>
 
+#include "checks/CheckHooks.h"
 #include "checks/Direct3D.h"
 #include "resource.h"
 #include "ui/CheckerDlg.h"
@@ -16,8 +17,8 @@ BOOL CCheckerDlg::OnInitDialog()
     RunStep("InitResults", &CCheckerDlg::InitResults);
 
     Trace("Direct3DCreate9");
-    auto create = m_hooks.createDirect3D != nullptr ? m_hooks.createDirect3D : &CreateSystemDirect3D9;
-    m_results.direct3d.reset(create(Direct3DSdkVersion));
+    auto create = m_hooks->createDirect3D != nullptr ? m_hooks->createDirect3D : &CreateSystemDirect3D9;
+    m_results.direct3d = create(Direct3DSdkVersion);
     if (!m_results.direct3d) {
         MessageBox(AfxLoadString(IDS_NO_DIRECTX).c_str(), nullptr, MB_OK);
     } else {
@@ -65,7 +66,7 @@ void CCheckerDlg::RunChecks(CheckMode checkMode)
     Trace("DetectDirectXVersion");
     DWORD packed = 0;
     char text[sizeof m_results.dxVersionText] = {};
-    CDirectXVersionDetector detector(m_hooks.dxSources);
+    CDirectXVersionDetector detector(m_hooks->dxSources);
     detector.DetectDirectXVersion(&packed, text, static_cast<int>(sizeof text));
     m_results.dxVersion = UnpackDirectXVersion(packed);
     text[sizeof text - 1] = '\0';
@@ -80,6 +81,6 @@ void CCheckerDlg::RunStep(const char* name, void (CCheckerDlg::*step)())
 
 void CCheckerDlg::Trace(const char* name)
 {
-    if (m_hooks.onStep)
-        m_hooks.onStep(name);
+    if (m_hooks->onStep)
+        m_hooks->onStep(name);
 }

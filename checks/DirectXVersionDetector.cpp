@@ -9,6 +9,7 @@
 #include <dxdiag.h>
 
 #include "checks/DirectXVersionDetector.h"
+#include "framework/ComApartment.h"
 #include "framework/ComPtr.h"
 #include "framework/SystemLibrary.h"
 
@@ -22,24 +23,6 @@ namespace {
 
 constexpr char kBlank = ' ';
 constexpr DWORD kFixedFileInfoSignature = 0xFEEF04BD;
-
-// A single-threaded apartment for one scope. When the thread already lives in
-// another apartment model CoInitialize fails; that failure is not balanced,
-// and the caller carries on inside whatever apartment the thread has.
-class ApartmentScope {
-public:
-    ApartmentScope() : m_entered(SUCCEEDED(::CoInitialize(nullptr))) {}
-    ~ApartmentScope()
-    {
-        if (m_entered)
-            ::CoUninitialize();
-    }
-    ApartmentScope(const ApartmentScope&) = delete;
-    ApartmentScope& operator=(const ApartmentScope&) = delete;
-
-private:
-    bool m_entered;
-};
 
 // One property of a diagnostics container, found only with the expected
 // variant type; the variant is cleared on scope exit whatever was found.
@@ -204,7 +187,7 @@ HRESULT CDirectXVersionDetector::DetectDirectXVersion(DWORD* packed, char* text,
 HRESULT CDirectXVersionDetector::QueryDxDiagVersion(DWORD* major, DWORD* minor, char* letter)
 {
     // Declared first so that it ends last, after every object below is released.
-    const ApartmentScope apartment;
+    const CComApartment apartment;
 
     ComPtr<IDxDiagProvider> provider;
     const HRESULT created =

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "checks/SubWindow.h"
+#include "framework/ComPtr.h"
 #include "resource.h"
 #include "ui/CheckerDlg.h"
 
@@ -41,13 +42,9 @@ D3DPRESENT_PARAMETERS PresentParameters(const TrialPass& pass, const GameMode& m
 // window. The device is released at once: only its creation is in question.
 bool TryDevice(IDirect3D9* direct3d, HWND focus, D3DPRESENT_PARAMETERS params)
 {
-    IDirect3DDevice9* device = nullptr;
-    if (FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, focus, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                      &params, &device)))
-        return false;
-    if (device != nullptr)
-        device->Release();
-    return true;
+    ComPtr<IDirect3DDevice9> device;
+    return SUCCEEDED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, focus,
+                                            D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, device.put()));
 }
 
 void RunPass(IDirect3D9* direct3d, const D3DDISPLAYMODE& largest, const TrialPass& pass, bool (&modeOk)[GameModeCount])

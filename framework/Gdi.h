@@ -30,6 +30,20 @@ private:
     HWND m_hWnd;
 };
 
+// GetDC / ReleaseDC: a window's client area, or the screen for a null window.
+class CClientDC : public CDC {
+public:
+    explicit CClientDC(HWND hWnd) : m_hWnd(hWnd) { m_hDC = ::GetDC(hWnd); }
+    ~CClientDC() override
+    {
+        if (m_hDC != nullptr)
+            ::ReleaseDC(m_hWnd, m_hDC);
+    }
+
+private:
+    HWND m_hWnd;
+};
+
 // A memory device context compatible with another one; deleted on scope exit.
 class CMemoryDC : public CDC {
 public:
@@ -53,9 +67,13 @@ public:
             ::DeleteObject(m_hBitmap);
     }
 
+    // A second load replaces the first bitmap, which is deleted.
     bool LoadBitmap(HINSTANCE instance, UINT id)
     {
-        m_hBitmap = static_cast<HBITMAP>(::LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
+        const auto loaded = static_cast<HBITMAP>(::LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
+        if (m_hBitmap != nullptr)
+            ::DeleteObject(m_hBitmap);
+        m_hBitmap = loaded;
         return m_hBitmap != nullptr;
     }
     SIZE GetSize() const
@@ -66,6 +84,39 @@ public:
         return {bm.bmWidth, bm.bmHeight};
     }
     HBITMAP m_hBitmap = nullptr;
+};
+
+// Any other GDI object made here (a brush, a DIB section); deleted on scope
+// exit. Select it with CSelectObject so it is deselected first.
+template <class T> class CGdiObject {
+public:
+    CGdiObject() = default;
+    explicit CGdiObject(T handle) : m_handle(handle) {}
+    CGdiObject(const CGdiObject&) = delete;
+    CGdiObject& operator=(const CGdiObject&) = delete;
+    CGdiObject(CGdiObject&& other) noexcept : m_handle(other.m_handle) { other.m_handle = nullptr; }
+    CGdiObject& operator=(CGdiObject&& other) noexcept
+    {
+        if (this != &other) {
+            reset(other.m_handle);
+            other.m_handle = nullptr;
+        }
+        return *this;
+    }
+    ~CGdiObject() { reset(); }
+
+    T get() const { return m_handle; }
+    explicit operator bool() const { return m_handle != nullptr; }
+    void reset(T handle = nullptr)
+    {
+        const T old = m_handle;
+        m_handle = handle;
+        if (old != nullptr)
+            ::DeleteObject(old);
+    }
+
+private:
+    T m_handle = nullptr;
 };
 
 // Selects a GDI object into a device context and restores the previous one on

@@ -12,15 +12,18 @@ cd "$(dirname "$(realpath "$0")")/.."
 repo=$PWD
 
 scripts/install-deps.sh
-cmake --preset windows >/dev/null
+# A build folder of its own without the test tree: playing the checker needs
+# only the checker and its driver (tools/).
+build="$repo/build-play"
+cmake --preset play >/dev/null
 
 if [ -n "${DISPLAY:-}" ]; then
-    cmake --build --preset windows --target TarnixChecker
+    cmake --build --preset play --target TarnixChecker
     cd "$start_dir"
-    exec env TARNIX_USE_DISPLAY=1 "$repo/scripts/wine-env.sh" "$repo/build" wine "$repo/build/TarnixChecker.exe"
+    exec env TARNIX_USE_DISPLAY=1 "$repo/scripts/wine-env.sh" "$build" wine "$build/TarnixChecker.exe"
 fi
 
-cmake --build --preset windows --target TarnixChecker tarnix_drive
+cmake --build --preset play --target TarnixChecker tarnix_drive
 out="$repo/out"
 mkdir -p "$out/work"
 rm -f "$out/work/output.log" "$out/ready.txt" "$out/screenshot.png"
@@ -28,7 +31,7 @@ rm -f "$out/work/output.log" "$out/ready.txt" "$out/screenshot.png"
 # Runs inside wine-env.sh's display: starts the driver, photographs the dialog
 # while the driver holds it open, then lets the driver close it.
 play() {
-    wine build/tests/e2e/tarnix_drive.exe --checker build/TarnixChecker.exe --answer yes --log 1 --close exit \
+    wine "$build/tools/tarnix_drive.exe" --checker "$build/TarnixChecker.exe" --answer yes --log 1 --close exit \
         --hold 3000 --ready-file "Z:$out/ready.txt" --workdir "Z:$out/work" >"$out/drive.txt" 2>&1 &
     local driver=$!
     for _ in $(seq 1 1200); do
@@ -43,9 +46,9 @@ play() {
     wait "$driver"
 }
 export -f play
-export out
+export out build
 status=0
-scripts/wine-env.sh build bash -c play || status=$?
+scripts/wine-env.sh "$build" bash -c play || status=$?
 
 echo "== What the checker showed (as the driver read it) =="
 cat "$out/drive.txt"

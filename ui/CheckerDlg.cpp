@@ -1,5 +1,6 @@
 #include "ui/CheckerDlg.h"
 
+#include "checks/CheckHooks.h"
 #include "resource.h"
 
 BEGIN_MESSAGE_MAP(CCheckerDlg, CDialog)
@@ -13,7 +14,8 @@ END_MESSAGE_MAP()
 
 CCheckerDlg::CCheckerDlg(CWnd* parent)
     : CDialog(IDD_TARNIXCHECKER_DIALOG, parent),
-      m_hIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME)))
+      m_hIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
+      m_hooks(std::make_unique<CheckHooks>())
 {
 }
 

@@ -1,22 +1,12 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <string>
 
 #include "checks/CheckResults.h"
-#include "checks/DirectXVersionDetector.h"
 #include "framework/Afx.h"
 
-// What the check run calls on the outside world. The defaults are the
-// system's; tests replace them to reach the cases a real machine cannot show.
-struct CheckHooks {
-    // Direct3DCreate9; the default loads the system's d3d9.dll.
-    IDirect3D9* (*createDirect3D)(UINT sdkVersion) = nullptr;
-    // Told the name of each step of the run as it starts.
-    std::function<void(const char* step)> onStep;
-    // The sources of the DirectX version detection.
-    DirectXVersionSources dxSources;
-};
+struct CheckHooks; // checks/CheckHooks.h: the run's seams, for tests
 
 // The tool's only window: the check run happens while it initialises, then it
 // shows the findings and writes the log on request.
@@ -48,7 +38,7 @@ public:
     const CheckResults& Results() const { return m_results; }
     CheckResults& Results() { return m_results; }
     const std::wstring& VerdictText() const { return verdictText; }
-    CheckHooks& Hooks() { return m_hooks; }
+    CheckHooks& Hooks() { return *m_hooks; }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -70,5 +60,5 @@ private:
     std::wstring verdictText;
     CListCtrl m_list;
     HICON m_hIcon;
-    CheckHooks m_hooks;
+    std::unique_ptr<CheckHooks> m_hooks;
 };

@@ -58,9 +58,8 @@ int wmain(int argc, wchar_t** argv)
             AssumeNoLibrarySearchFlags();
         // What the checker's start-up does first.
         RestrictLibrarySearchToSystem();
-        IDirect3D9* d3d = CreateSystemDirect3D9(Direct3DSdkVersion);
-        if (d3d != nullptr)
-            d3d->Release();
+        // Only the library's load is in question: the object goes at once.
+        CreateSystemDirect3D9(Direct3DSdkVersion).reset();
         AfxInitCommonControls();
     }
     int result = 0;

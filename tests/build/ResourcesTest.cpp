@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "TarnixVersion.h"
+#include "framework/Gdi.h"
 #include "framework/WinApp.h"
 #include "resource.h"
+#include "tests/support/ExpectedTexts.h"
 
 namespace {
 
@@ -214,17 +216,9 @@ TEST(Resources, StringTable)
         UINT id;
         const wchar_t* text;
     } strings[] = {
-        {IDS_WINDOW_TITLE, L"Tarnix Checker"},
-        {IDS_NO_DIRECTX, L"最新のDirectXがインストールされていません。"},
-        {IDS_CHECK_QUESTION,
-         L"ゲームが動作可能なモードをチェックします。\n環境によって数分程度、画面が暗くなることがあります。\n\n"
-         L"このチェックを行いますか？\n\n（通常は『はい』を選択して下さい。『いいえ』の場合、簡易チェック"
-         L"になります。）"},
-        {IDS_VERDICT_OK, L"\nTarnix Trial は\n問題なく動作します。"},
-        {IDS_VERDICT_NG, L"\nご利用の環境では、\nTarnix Trial "
-                         L"を\n動作させることができません。\n問題がある項目は、\n赤く表示されます。"},
-        {IDS_LOG_BUTTON, L"ログ出力"},
-        {IDS_EXIT_BUTTON, L"終了"},
+        {IDS_WINDOW_TITLE, kTitle},     {IDS_NO_DIRECTX, kNoDirectX},    {IDS_CHECK_QUESTION, kQuestion},
+        {IDS_VERDICT_OK, kVerdictRuns}, {IDS_VERDICT_NG, kVerdictFails}, {IDS_LOG_BUTTON, kLogButton},
+        {IDS_EXIT_BUTTON, kExitButton},
     };
     for (const auto& s : strings)
         EXPECT_EQ(AfxLoadString(s.id), s.text) << "string " << s.id;
@@ -236,12 +230,13 @@ TEST(Resources, StringTable)
 
 TEST(Resources, PictureAndIcon)
 {
-    HBITMAP picture = static_cast<HBITMAP>(
-        ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_BACKGROUND), IMAGE_BITMAP, 0, 0, 0));
-    ASSERT_NE(picture, nullptr);
     BITMAP bm{};
-    ::GetObjectW(picture, sizeof bm, &bm);
-    ::DeleteObject(picture);
+    {
+        CBitmap picture;
+        picture.LoadBitmap(::GetModuleHandleW(nullptr), IDB_BACKGROUND);
+        ASSERT_NE(picture.m_hBitmap, nullptr);
+        ::GetObjectW(picture.m_hBitmap, sizeof bm, &bm);
+    }
     EXPECT_EQ(bm.bmWidth, 349);
     EXPECT_EQ(bm.bmHeight, 233);
     const std::vector<BYTE> dib = ResourceBytes(RT_BITMAP, IDB_BACKGROUND);

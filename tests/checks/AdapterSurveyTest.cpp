@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "checks/AdapterSurvey.h"
+#include "checks/CandidateFormats.h"
 #include "tests/checks/D3DTestUtil.h"
+#include "tests/support/D3DNames.h"
 #include "tests/support/FakeDirect3D9.h"
 #include "ui/CheckerDlg.h"
 
@@ -107,9 +108,9 @@ TEST_P(LargestMode, IsTheBestSoFarInListOrder)
     EXPECT_EQ(R().largestMode, c.expected);
 
     // Every index is asked for, failing ones included, with the format whose count was taken.
-    std::vector<std::string> expectedCalls = {"GetAdapterModeCount 21", "GetAdapterModeCount 22"};
+    std::vector<std::string> expectedCalls = {"GetAdapterModeCount A8R8G8B8", "GetAdapterModeCount X8R8G8B8"};
     for (size_t i = 0; i < c.modes.size(); ++i)
-        expectedCalls.push_back("EnumAdapterModes 22 " + std::to_string(i));
+        expectedCalls.push_back("EnumAdapterModes X8R8G8B8 " + std::to_string(i));
     EXPECT_EQ(CallsOf({"GetAdapterModeCount", "EnumAdapterModes"}), expectedCalls);
 }
 
@@ -165,8 +166,9 @@ TEST_F(AdapterSurvey, EnumerationFormatIsTheFirstCandidateWithModes)
     EXPECT_EQ(R().adapterModeCount, 3u);
     EXPECT_EQ(R().largestMode, Mode(1280, 1024, 60));
     EXPECT_EQ(CallsOf({"GetAdapterModeCount", "EnumAdapterModes"}),
-              (std::vector<std::string>{"GetAdapterModeCount 21", "GetAdapterModeCount 22", "EnumAdapterModes 22 0",
-                                        "EnumAdapterModes 22 1", "EnumAdapterModes 22 2"}));
+              (std::vector<std::string>{"GetAdapterModeCount A8R8G8B8", "GetAdapterModeCount X8R8G8B8",
+                                        "EnumAdapterModes X8R8G8B8 0", "EnumAdapterModes X8R8G8B8 1",
+                                        "EnumAdapterModes X8R8G8B8 2"}));
 }
 
 TEST_F(AdapterSurvey, NoCandidateWithModesLeavesTheDesktopMode)
@@ -178,9 +180,10 @@ TEST_F(AdapterSurvey, NoCandidateWithModesLeavesTheDesktopMode)
     EXPECT_EQ(R().adapterModeCount, 0u);
     EXPECT_EQ(R().largestMode, kDesktop1024);
     EXPECT_EQ(CallsOf({"GetAdapterModeCount", "EnumAdapterModes"}),
-              (std::vector<std::string>{"GetAdapterModeCount 21", "GetAdapterModeCount 22", "GetAdapterModeCount 20",
-                                        "GetAdapterModeCount 26", "GetAdapterModeCount 25", "GetAdapterModeCount 23",
-                                        "GetAdapterModeCount 24"}));
+              (std::vector<std::string>{"GetAdapterModeCount A8R8G8B8", "GetAdapterModeCount X8R8G8B8",
+                                        "GetAdapterModeCount R8G8B8", "GetAdapterModeCount A4R4G4B4",
+                                        "GetAdapterModeCount A1R5G5B5", "GetAdapterModeCount R5G6B5",
+                                        "GetAdapterModeCount X1R5G5B5"}));
 }
 
 TEST_F(AdapterSurvey, BackBufferAndDepthFormatsFollowTheTablesAndElementZero)
@@ -205,20 +208,27 @@ TEST_F(AdapterSurvey, BackBufferAndDepthFormatsFollowTheTablesAndElementZero)
     std::vector<std::string> typeCalls;
     for (const char* windowed : {"0", "1"}) {
         for (D3DFORMAT f : CandidateBackBufferFormats)
-            typeCalls.push_back("CheckDeviceType 22 " + std::to_string(static_cast<int>(f)) + " " + windowed);
+            typeCalls.push_back("CheckDeviceType X8R8G8B8 " + FormatName(f) + " " + windowed);
     }
     EXPECT_EQ(CallsOf({"CheckDeviceType"}), typeCalls);
 
     // The match is asked only after the format check passed, and only with element 0.
-    EXPECT_EQ(CallsOf({"CheckDeviceFormat", "CheckDepthStencilMatch"}),
-              (std::vector<std::string>{
-                  "CheckDeviceFormat 22 2 1 71", "CheckDeviceFormat 22 2 1 79", "CheckDeviceFormat 22 2 1 75",
-                  "CheckDepthStencilMatch 22 22 75", "CheckDeviceFormat 22 2 1 77", "CheckDepthStencilMatch 22 22 77",
-                  "CheckDeviceFormat 22 2 1 73", "CheckDeviceFormat 22 2 1 80", "CheckDepthStencilMatch 22 22 80",
-                  // window
-                  "CheckDeviceFormat 22 2 1 71", "CheckDeviceFormat 22 2 1 79", "CheckDeviceFormat 22 2 1 75",
-                  "CheckDepthStencilMatch 22 21 75", "CheckDeviceFormat 22 2 1 77", "CheckDepthStencilMatch 22 21 77",
-                  "CheckDeviceFormat 22 2 1 73", "CheckDeviceFormat 22 2 1 80", "CheckDepthStencilMatch 22 21 80"}));
+    EXPECT_EQ(
+        CallsOf({"CheckDeviceFormat", "CheckDepthStencilMatch"}),
+        (std::vector<std::string>{
+            "CheckDeviceFormat X8R8G8B8 DEPTHSTENCIL SURFACE D32",
+            "CheckDeviceFormat X8R8G8B8 DEPTHSTENCIL SURFACE D24X4S4",
+            "CheckDeviceFormat X8R8G8B8 DEPTHSTENCIL SURFACE D24S8", "CheckDepthStencilMatch X8R8G8B8 X8R8G8B8 D24S8",
+            "CheckDeviceFormat X8R8G8B8 DEPTHSTENCIL SURFACE D24X8", "CheckDepthStencilMatch X8R8G8B8 X8R8G8B8 D24X8",
+            "CheckDeviceFormat X8R8G8B8 DEPTHSTENCIL SURFACE D15S1",
+            "CheckDeviceFormat X8R8G8B8 DEPTHSTENCIL SURFACE D16", "CheckDepthStencilMatch X8R8G8B8 X8R8G8B8 D16",
+            // window
+            "CheckDeviceFormat X8R8G8B8 DEPTHSTENCIL SURFACE D32",
+            "CheckDeviceFormat X8R8G8B8 DEPTHSTENCIL SURFACE D24X4S4",
+            "CheckDeviceFormat X8R8G8B8 DEPTHSTENCIL SURFACE D24S8", "CheckDepthStencilMatch X8R8G8B8 A8R8G8B8 D24S8",
+            "CheckDeviceFormat X8R8G8B8 DEPTHSTENCIL SURFACE D24X8", "CheckDepthStencilMatch X8R8G8B8 A8R8G8B8 D24X8",
+            "CheckDeviceFormat X8R8G8B8 DEPTHSTENCIL SURFACE D15S1",
+            "CheckDeviceFormat X8R8G8B8 DEPTHSTENCIL SURFACE D16", "CheckDepthStencilMatch X8R8G8B8 A8R8G8B8 D16"}));
 }
 
 TEST_F(AdapterSurvey, NoFullScreenFormatStillCollectsTheWindowedLists)
@@ -310,7 +320,7 @@ TEST_P(FailedQuery, DesktopModeLeavesEverythingZeroed)
     // Every format check names the unknown format, and the adapter refuses it.
     EXPECT_EQ(CallsOf({"CheckDeviceType"}).size(), 2 * CandidateBackBufferFormatCount);
     for (const std::string& call : CallsOf({"CheckDeviceType", "CheckDeviceFormat", "CheckDepthStencilMatch"}))
-        EXPECT_EQ(call.find(" 0 "), call.find(' ')) << call;
+        EXPECT_EQ(call.find(" UNKNOWN "), call.find(' ')) << call;
     EXPECT_TRUE(R().fullscreenBackBufferFormats.IsEmpty());
     EXPECT_TRUE(R().windowedBackBufferFormats.IsEmpty());
     EXPECT_TRUE(R().fullscreenDepthFormats.IsEmpty());

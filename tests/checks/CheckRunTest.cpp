@@ -5,51 +5,45 @@
 #include <string>
 #include <vector>
 
+#include "checks/CheckHooks.h"
 #include "resource.h"
-#include "tests/support/DirectXSources.h"
+#include "tests/support/DialogHarness.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/FakeDirect3D9.h"
-#include "tests/support/MessageBoxWatcher.h"
-#include "ui/CheckerDlg.h"
+#include "tests/support/ProgramPath.h"
 
 namespace {
 
 FakeDirect3D9* g_fake = nullptr;
 
-IDirect3D9* CreateFake(UINT sdkVersion)
+ComPtr<IDirect3D9> CreateFake(UINT sdkVersion)
 {
     EXPECT_EQ(sdkVersion, 31u);
     g_fake->AddRef();
-    return g_fake;
+    return ComPtr<IDirect3D9>(g_fake);
 }
 
-IDirect3D9* CreateNothing(UINT)
+ComPtr<IDirect3D9> CreateNothing(UINT)
 {
-    return nullptr;
+    return {};
 }
 
 struct RunRecord {
     std::vector<std::string> steps;
-    std::vector<MessageBoxInfo> boxes;
-    std::wstring title;
+    DialogRun run;
     CheckMode modeWhileAsking = -1;
-    INT_PTR modalResult = 0;
 };
 
 // Runs a CCheckerDlg modally, answers its message boxes with `answers`, and
-// closes it with Escape once it shows.
-RunRecord RunDialog(CCheckerDlg& dlg, std::vector<int> answers)
+// closes it once it shows.
+RunRecord RunChecks(CCheckerDlg& dlg, std::vector<int> answers)
 {
     RunRecord record;
     dlg.Hooks().onStep = [&](const char* step) { record.steps.push_back(step); };
-    dlg.Hooks().dxSources = NoDirectXSources();
-    {
-        MessageBoxWatcher watcher(std::move(answers),
-                                  [&](const MessageBoxInfo&) { record.modeWhileAsking = dlg.Results().checkMode; });
-        WindowCloser closer;
-        record.modalResult = dlg.DoModal();
-        record.boxes = watcher.Seen();
-        record.title = closer.ClosedTitle();
-    }
+    DialogScript script;
+    script.answers = std::move(answers);
+    script.onBox = [&](const MessageBoxInfo&) { record.modeWhileAsking = dlg.Results().checkMode; };
+    record.run = RunDialog(dlg, std::move(script));
     return record;
 }
 
@@ -78,17 +72,18 @@ TEST_P(CheckRun, AsksTheQuestionThenRunsTheStepsInOrder)
     const int answer = GetParam();
     CCheckerDlg dlg;
     dlg.Hooks().createDirect3D = &CreateFake;
-    RunRecord run = RunDialog(dlg, {answer});
+    const RunRecord record = RunChecks(dlg, {answer});
+    const DialogRun& run = record.run;
 
-    EXPECT_EQ(run.modalResult, IDCANCEL);
-    EXPECT_EQ(run.title, L"Tarnix Checker");
-    EXPECT_EQ(run.steps, ExpectedRun(answer == IDYES));
+    EXPECT_EQ(run.result, IDCANCEL);
+    EXPECT_EQ(run.title, kTitle);
+    EXPECT_EQ(record.steps, ExpectedRun(answer == IDYES));
     EXPECT_EQ(dlg.Results().checkMode, answer);
-    EXPECT_EQ(run.modeWhileAsking, 0) << "checkMode holds 0 until the question is answered";
+    EXPECT_EQ(record.modeWhileAsking, 0) << "checkMode holds 0 until the question is answered";
 
     ASSERT_EQ(run.boxes.size(), 1u);
     const MessageBoxInfo& question = run.boxes[0];
-    EXPECT_EQ(question.caption, L" 注意");
+    EXPECT_EQ(question.caption, kQuestionCaption);
     EXPECT_EQ(question.text, AfxLoadString(IDS_CHECK_QUESTION));
     EXPECT_EQ(question.buttons, (std::vector<int>{IDYES, IDNO}));
     EXPECT_EQ(question.defaultButton, IDYES);
@@ -102,30 +97,24 @@ INSTANTIATE_TEST_SUITE_P(YesAndNo, CheckRun, ::testing::Values(IDYES, IDNO));
 
 TEST(CheckRunQuestion, TextIsTheStartUpQuestion)
 {
-    EXPECT_EQ(AfxLoadString(IDS_CHECK_QUESTION),
-              L"ゲームが動作可能なモードをチェックします。\n環境によって数分程度、画面が暗くなることがあります。\n\n"
-              L"このチェックを行いますか？\n\n（通常は『はい』を選択して下さい。『いいえ』の場合、簡易チェックになります。）");
+    EXPECT_EQ(AfxLoadString(IDS_CHECK_QUESTION), kQuestion);
 }
 
 TEST(CheckRunWithoutDirect3D, ShowsTheMessageAndSkipsEverythingThatNeedsIt)
 {
     CCheckerDlg dlg;
     dlg.Hooks().createDirect3D = &CreateNothing;
-    RunRecord run = RunDialog(dlg, {IDOK});
+    const RunRecord record = RunChecks(dlg, {IDOK});
+    const DialogRun& run = record.run;
 
-    EXPECT_EQ(run.modalResult, IDCANCEL);
+    EXPECT_EQ(run.result, IDCANCEL);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, L"最新のDirectXがインストールされていません。");
+    EXPECT_EQ(run.boxes[0].text, kNoDirectX);
     // No caption of its own: the program file's name stands in.
-    wchar_t path[MAX_PATH];
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring name = path;
-    name = name.substr(name.find_last_of(L"\\/") + 1);
-    name = name.substr(0, name.find_last_of(L'.'));
-    EXPECT_EQ(run.boxes[0].caption, name);
+    EXPECT_EQ(run.boxes[0].caption, ProgramName());
     EXPECT_EQ(run.boxes[0].buttons, (std::vector<int>{IDOK}));
 
-    EXPECT_EQ(run.steps,
+    EXPECT_EQ(record.steps,
               (std::vector<std::string>{"InitResults", "Direct3DCreate9", "DetectDirectXVersion", "FillResultTable"}));
     const CheckResults& r = dlg.Results();
     EXPECT_EQ(r.checkMode, 0);
@@ -141,7 +130,8 @@ TEST(DirectXVersionUnpacking, SplitsMajorMinorAndLetter)
     struct Case {
         DWORD packed;
         UINT major, minor, letter;
-    } cases[] = {{0x90003, 9, 0, 3}, {0x80102, 8, 1, 2}, {0, 0, 0, 0}, {0x0A0000, 10, 0, 0}, {0xFFFFFFFF, 0xFFFF, 255, 255}};
+    } cases[] = {
+        {0x90003, 9, 0, 3}, {0x80102, 8, 1, 2}, {0, 0, 0, 0}, {0x0A0000, 10, 0, 0}, {0xFFFFFFFF, 0xFFFF, 255, 255}};
     for (const Case& c : cases) {
         const DirectXVersion v = UnpackDirectXVersion(c.packed);
         EXPECT_EQ(v.major, c.major) << std::hex << c.packed;

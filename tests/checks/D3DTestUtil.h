@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checks/CheckResults.h"
+#include "tests/support/D3DNames.h"
 
 inline bool operator==(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b)
 {
@@ -18,7 +19,7 @@ inline bool operator==(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b)
 
 inline void PrintTo(const D3DDISPLAYMODE& m, std::ostream* os)
 {
-    *os << m.Width << "x" << m.Height << "@" << m.RefreshRate << " format " << static_cast<int>(m.Format);
+    *os << m.Width << "x" << m.Height << "@" << m.RefreshRate << " " << FormatName(m.Format);
 }
 
 inline std::vector<D3DFORMAT> Formats(const FormatList& list)

@@ -6,16 +6,10 @@
 
 #include "checks/SubWindow.h"
 #include "resource.h"
-#include "tests/support/MessageBoxWatcher.h"
+#include "tests/support/WindowCloser.h"
+#include "tests/support/WindowHelpers.h"
 
 namespace {
-
-std::wstring Text(HWND window)
-{
-    wchar_t text[64] = {};
-    ::GetWindowTextW(window, text, 64);
-    return text;
-}
 
 TEST(SubWindow, IsADialogByItsRunTimeClass)
 {
@@ -37,7 +31,7 @@ TEST(SubWindow, CreatedModelessItStaysHiddenWithoutParent)
     EXPECT_FALSE(::IsWindowVisible(window));
     EXPECT_EQ(::GetParent(window), nullptr);
     EXPECT_EQ(::GetWindow(window, GW_OWNER), nullptr);
-    EXPECT_EQ(Text(window), L"Dialog");
+    EXPECT_EQ(WindowText(window), L"Dialog");
     const LONG style = ::GetWindowLongW(window, GWL_STYLE);
     EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_SYSMENU), static_cast<LONG>(WS_POPUP | WS_CAPTION | WS_SYSMENU));
     EXPECT_EQ(style & WS_VISIBLE, 0);
@@ -50,8 +44,8 @@ TEST(SubWindow, CreatedModelessItStaysHiddenWithoutParent)
     EXPECT_EQ(client.right, units.right);
     EXPECT_EQ(client.bottom, units.bottom);
 
-    EXPECT_EQ(Text(probe.GetDlgItem(IDOK)), L"OK");
-    EXPECT_EQ(Text(probe.GetDlgItem(IDCANCEL)), L"キャンセル");
+    EXPECT_EQ(WindowText(probe.GetDlgItem(IDOK)), L"OK");
+    EXPECT_EQ(WindowText(probe.GetDlgItem(IDCANCEL)), L"キャンセル");
     EXPECT_EQ(::GetWindowLongW(probe.GetDlgItem(IDOK), GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
 
     EXPECT_TRUE(probe.DestroyWindow());

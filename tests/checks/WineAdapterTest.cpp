@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "checks/CheckHooks.h"
 #include "checks/Direct3D.h"
 #include "tests/checks/D3DTestUtil.h"
 #include "tests/checks/ProbeWindowLog.h"
-#include "tests/support/MessageBoxWatcher.h"
-#include "ui/CheckerDlg.h"
+#include "tests/support/D3DNames.h"
+#include "tests/support/DialogHarness.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ ProbeWindowLog* g_probeLog = nullptr;
 // The system's IDirect3D9, with every call passed through and CreateDevice noted.
 class CountingDirect3D9 : public IDirect3D9 {
 public:
-    explicit CountingDirect3D9(IDirect3D9* inner) : m_inner(inner) {}
-    virtual ~CountingDirect3D9() { m_inner->Release(); }
+    explicit CountingDirect3D9(ComPtr<IDirect3D9> inner) : m_inner(std::move(inner)) {}
+    virtual ~CountingDirect3D9() = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
     {
@@ -140,14 +141,18 @@ public:
     }
 
 private:
-    IDirect3D9* m_inner;
+    ComPtr<IDirect3D9> m_inner;
     ULONG m_refs = 1;
 };
 
-IDirect3D9* CreateCountingDirect3D9(UINT sdkVersion)
+// The wrapper counts its own references and deletes itself at the last
+// Release, as a COM object does; the holder hands that one reference on.
+ComPtr<IDirect3D9> CreateCountingDirect3D9(UINT sdkVersion)
 {
-    IDirect3D9* inner = CreateSystemDirect3D9(sdkVersion);
-    return inner != nullptr ? new CountingDirect3D9(inner) : nullptr;
+    ComPtr<IDirect3D9> inner = CreateSystemDirect3D9(sdkVersion);
+    if (!inner)
+        return {};
+    return ComPtr<IDirect3D9>(new CountingDirect3D9(std::move(inner)));
 }
 
 // What one modal run of the dialog did and found.
@@ -189,10 +194,10 @@ CheckRecord RunCheck(int answer)
     {
         ProbeWindowLog probes;
         g_probeLog = &probes;
-        MessageBoxWatcher watcher({answer});
-        WindowCloser closer(L"Tarnix Checker");
-        dlg.DoModal();
-        record.boxes = watcher.Seen();
+        DialogScript script;
+        script.answers = {answer};
+        script.quick = false; // the system's Direct3D (through the wrapper) and DirectX detection
+        record.boxes = RunDialog(dlg, std::move(script)).boxes;
         record.probeSequence = probes.Sequence();
         record.probes = probes.Created();
         record.probesAtOnce = probes.MostAlive();
@@ -211,7 +216,7 @@ std::string FormatNames(const FormatList& list)
     for (D3DFORMAT f : Formats(list)) {
         if (!text.empty())
             text += ' ';
-        text += std::to_string(static_cast<int>(f));
+        text += FormatName(f);
     }
     return text;
 }
@@ -221,14 +226,15 @@ void Describe(const char* title, const CheckRecord& run)
 {
     const CheckResults& r = run.dlg->Results();
     std::printf("%s\n", title);
-    std::printf("  desktop %ux%u@%u format %d; screen before %lux%lu\n", r.desktopMode.Width, r.desktopMode.Height,
-                r.desktopMode.RefreshRate, r.desktopMode.Format, run.before.width, run.before.height);
+    std::printf("  desktop %ux%u@%u format %s; screen before %lux%lu\n", r.desktopMode.Width, r.desktopMode.Height,
+                r.desktopMode.RefreshRate, FormatName(r.desktopMode.Format).c_str(), run.before.width,
+                run.before.height);
     std::printf("  back buffers: full screen [%s], window [%s]\n", FormatNames(r.fullscreenBackBufferFormats).c_str(),
                 FormatNames(r.windowedBackBufferFormats).c_str());
     std::printf("  depth: full screen [%s], window [%s]\n", FormatNames(r.fullscreenDepthFormats).c_str(),
                 FormatNames(r.windowedDepthFormats).c_str());
-    std::printf("  modes %u; largest %ux%u@%u format %d\n", r.adapterModeCount, r.largestMode.Width,
-                r.largestMode.Height, r.largestMode.RefreshRate, r.largestMode.Format);
+    std::printf("  modes %u; largest %ux%u@%u format %s\n", r.adapterModeCount, r.largestMode.Width,
+                r.largestMode.Height, r.largestMode.RefreshRate, FormatName(r.largestMode.Format).c_str());
     std::printf("  shaders: vertex %d.%d, pixel %d.%d\n", r.vertexShaderMajor, r.vertexShaderMinor, r.pixelShaderMajor,
                 r.pixelShaderMinor);
     for (const DeviceRecord& d : run.devices)
@@ -245,22 +251,19 @@ protected:
     // failed to restore would show in the simple check's survey.
     static void SetUpTestSuite()
     {
-        s_full = new CheckRecord(RunCheck(IDYES));
-        s_simple = new CheckRecord(RunCheck(IDNO));
+        s_full = std::make_unique<CheckRecord>(RunCheck(IDYES));
+        s_simple = std::make_unique<CheckRecord>(RunCheck(IDNO));
         Describe("full check", *s_full);
         Describe("simple check", *s_simple);
     }
     static void TearDownTestSuite()
     {
-        delete s_full;
-        delete s_simple;
+        s_full.reset();
+        s_simple.reset();
     }
-    static CheckRecord* s_full;
-    static CheckRecord* s_simple;
+    static inline std::unique_ptr<CheckRecord> s_full;
+    static inline std::unique_ptr<CheckRecord> s_simple;
 };
-
-CheckRecord* WineChecks::s_full = nullptr;
-CheckRecord* WineChecks::s_simple = nullptr;
 
 TEST_F(WineChecks, FullCheckFillsAllSixResults)
 {
@@ -363,7 +366,7 @@ TEST(WineSurvey, UnknownDesktopFormatFailsEveryFormatCheck)
 {
     CCheckerDlg dlg;
     CheckResults& r = dlg.Results();
-    r.direct3d.reset(CreateSystemDirect3D9(Direct3DSdkVersion));
+    r.direct3d = CreateSystemDirect3D9(Direct3DSdkVersion);
     ASSERT_TRUE(r.direct3d);
     r.desktopMode = {};
     dlg.CollectBackBufferFormats();

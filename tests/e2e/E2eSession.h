@@ -4,19 +4,14 @@
 
 #include <string>
 
-#include "tests/e2e/CheckerDriver.h"
+#include "tests/support/ExpectedTexts.h"
+#include "tests/support/Text.h"
+#include "tools/CheckerDriver.h"
 
 // Rows print as readable text when a comparison fails.
 inline void PrintTo(const ListRow& row, std::ostream* out)
 {
-    auto utf8 = [](const std::wstring& text) {
-        std::string s(text.size() * 3 + 1, '\0');
-        const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), s.data(),
-                                            static_cast<int>(s.size()), nullptr, nullptr);
-        s.resize(n > 0 ? static_cast<size_t>(n) : 0);
-        return s;
-    };
-    *out << "{\"" << utf8(row.label) << "\", \"" << utf8(row.value) << "\", mark " << row.mark << "}";
+    *out << "{\"" << Utf8(row.label) << "\", \"" << Utf8(row.value) << "\", mark " << row.mark << "}";
 }
 
 // A session with the product built next to these tests.
@@ -41,7 +36,7 @@ inline void ExpectCleanEnd(const DriveReport& r)
 
 inline void ExpectQuestion(const MessageBoxInfo& box)
 {
-    EXPECT_EQ(box.caption, L" 注意");
+    EXPECT_EQ(box.caption, kQuestionCaption);
     EXPECT_EQ(box.buttons, (std::vector<int>{IDYES, IDNO}));
     EXPECT_EQ(box.defaultButton, IDYES);
 }

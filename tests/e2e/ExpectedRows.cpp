@@ -1,13 +1,9 @@
 #include <windows.h>
 
 #include "tests/e2e/Expectations.h"
+#include "tests/support/Text.h"
 
 namespace {
-
-std::wstring Wide(const char* ascii)
-{
-    return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii));
-}
 
 const wchar_t* Word(GameWord word)
 {
@@ -27,15 +23,15 @@ const wchar_t* Word(GameWord word)
 std::vector<ListRow> ExpectedRows(const Findings& f)
 {
     std::vector<ListRow> rows = {
-        {L" = 環境情報 = ", L"", 0},
-        {L"DirectXのバージョン", Wide(f.directX), f.directXMarked},
-        {L"頂点シェーダ", Wide(f.vertexShader), f.shadersMarked},
-        {L"ピクセルシェーダ", Wide(f.pixelShader), f.shadersMarked},
-        {L" ", L"", 0},
-        {L" = 動作可能なゲームモード = ", L"", 0},
+        {kRowLabels[0], L"", 0},
+        {kRowLabels[1], FromCodePage(f.directX, CP_UTF8), f.directXMarked},
+        {kRowLabels[2], FromCodePage(f.vertexShader, CP_UTF8), f.shadersMarked},
+        {kRowLabels[3], FromCodePage(f.pixelShader, CP_UTF8), f.shadersMarked},
+        {kRowLabels[4], L"", 0},
+        {kRowLabels[5], L"", 0},
     };
-    for (const wchar_t* label : {L"WindowMode 640*480", L"WindowMode 800*600", L"WindowMode 1024*768",
-                                 L"FullScreen 640*480", L"FullScreen 800*600", L"FullScreen 1024*768"})
-        rows.push_back({label, Word(f.gameModes), f.gameModesMarked});
+    // The six game-mode rows all carry the same word here.
+    for (int row = 6; row < kResultRows; ++row)
+        rows.push_back({kRowLabels[row], Word(f.gameModes), f.gameModesMarked});
     return rows;
 }

@@ -1,5 +1,7 @@
 // The full check on Wine's adapter in the virtual desktop: one session,
 // answered Yes, with several log presses and a few hundred repaints.
+#include <memory>
+
 #include "tests/e2e/E2eSession.h"
 #include "tests/e2e/Expectations.h"
 
@@ -26,16 +28,14 @@ protected:
         DriveOptions options = CheckerSession(IDYES);
         options.logPresses = kLogPresses;
         options.repaints = kRepaints;
-        s_report = new DriveReport(DriveChecker(options));
+        s_report = std::make_unique<DriveReport>(DriveChecker(options));
     }
-    static void TearDownTestSuite() { delete s_report; }
+    static void TearDownTestSuite() { s_report.reset(); }
     static const DriveReport& Report() { return *s_report; }
 
 private:
-    static DriveReport* s_report;
+    static inline std::unique_ptr<DriveReport> s_report;
 };
-
-DriveReport* FullCheck::s_report = nullptr;
 
 TEST_F(FullCheck, AsksOnceThenShowsTheDialog)
 {

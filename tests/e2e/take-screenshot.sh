@@ -12,7 +12,7 @@ answer=${3:-yes}
 work=$(mktemp -d /tmp/tarnix-shot.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-wine "$build/tests/e2e/tarnix_drive.exe" --checker "$build/TarnixChecker.exe" --answer "$answer" --log 0 \
+wine "$build/tools/tarnix_drive.exe" --checker "$build/TarnixChecker.exe" --answer "$answer" --log 0 \
     --hold 6000 --ready-file "$work/ready" >"$work/drive.txt" 2>&1 &
 driver=$!
 for _ in $(seq 1 600); do

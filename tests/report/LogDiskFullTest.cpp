@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Handle.h"
 #include "tests/report/ReportHost.h"
 #include "tests/support/MessageBoxWatcher.h"
 #include "tests/support/TempDir.h"
@@ -14,13 +15,15 @@ namespace {
 // True when a file cannot grow past 256 bytes here.
 bool FilesAreLimited()
 {
-    HANDLE file = ::CreateFileW(L"probe.bin", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    const std::string bytes(1024, 'x');
+    BOOL ok = FALSE;
     DWORD written = 0;
-    const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    ::CloseHandle(file);
+    const std::string bytes(1024, 'x');
+    {
+        const CHandle file(::CreateFileW(L"probe.bin", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        if (!file)
+            return false;
+        ok = ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
     ::DeleteFileW(L"probe.bin");
     return !ok || written < bytes.size();
 }

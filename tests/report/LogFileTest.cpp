@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/Handle.h"
 #include "tests/report/GoldenLogs.h"
 #include "tests/report/ReportHost.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxWatcher.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-const wchar_t kConfirmation[] = L"ログファイル output.log を作成しました。";
 
 std::string GoldenLog(int id)
 {
@@ -33,7 +33,7 @@ std::vector<MessageBoxInfo> WriteLog(CCheckerDlg& dlg)
 void ExpectConfirmation(const MessageBoxInfo& box, HWND owner)
 {
     EXPECT_EQ(box.owner, owner);
-    EXPECT_EQ(box.text, kConfirmation);
+    EXPECT_EQ(box.text, kLogWritten);
     EXPECT_EQ(box.caption, L"");
     EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
 }
@@ -89,11 +89,10 @@ TEST(LogFileRewrite, EachPressRewritesTheWholeFile)
     // Longer than the report: any byte left over from it would show.
     const std::string stale(2000, 'x');
     {
-        HANDLE file = ::CreateFileW(L"output.log", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        const CHandle file(::CreateFileW(L"output.log", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        ASSERT_NE(file.get(), INVALID_HANDLE_VALUE);
         DWORD written = 0;
-        ::WriteFile(file, stale.data(), static_cast<DWORD>(stale.size()), &written, nullptr);
-        ::CloseHandle(file);
+        ::WriteFile(file.get(), stale.data(), static_cast<DWORD>(stale.size()), &written, nullptr);
     }
     ReportHost dlg;
     ASSERT_NE(dlg.m_hWnd, nullptr);
@@ -128,14 +127,13 @@ TEST(LogFileUnwritable, NoFileAndNoMessage)
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
     WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW(L"output.log\\*", &found);
+    const CFindHandle search(::FindFirstFileW(L"output.log\\*", &found));
     int entries = 0;
-    if (search != INVALID_HANDLE_VALUE) {
+    if (search) {
         do {
             const std::wstring name = found.cFileName;
             entries += name != L"." && name != L"..";
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
+        } while (::FindNextFileW(search.get(), &found));
     }
     EXPECT_EQ(entries, 0);
 }

@@ -7,29 +7,10 @@
 #include <vector>
 
 #include "tests/report/ReportHost.h"
+#include "tests/support/ExpectedTexts.h"
+#include "tests/support/WindowHelpers.h"
 
 namespace {
-
-constexpr int kRows = 12;
-
-const wchar_t* const kLabels[kRows] = {
-    L" = 環境情報 = ",
-    L"DirectXのバージョン",
-    L"頂点シェーダ",
-    L"ピクセルシェーダ",
-    L" ",
-    L" = 動作可能なゲームモード = ",
-    L"WindowMode 640*480",
-    L"WindowMode 800*600",
-    L"WindowMode 1024*768",
-    L"FullScreen 640*480",
-    L"FullScreen 800*600",
-    L"FullScreen 1024*768",
-};
-
-const wchar_t kVerdictOk[] = L"\nTarnix Trial は\n問題なく動作します。";
-const wchar_t kVerdictNg[] =
-    L"\nご利用の環境では、\nTarnix Trial を\n動作させることができません。\n問題がある項目は、\n赤く表示されます。";
 
 constexpr Findings kGood = {IDYES, {3, 0}, {3, 0}, 9, "9.0c", {true, true, true}, {true, true, true}};
 
@@ -54,17 +35,10 @@ LPARAM ItemParam(HWND list, int item)
     return it.lParam;
 }
 
-std::wstring ControlText(HWND control)
-{
-    wchar_t buffer[512] = {};
-    ::GetWindowTextW(control, buffer, 512);
-    return buffer;
-}
-
 struct TableCase {
     const char* name;
     Findings findings;
-    const wchar_t* values[kRows];
+    const wchar_t* values[kResultRows];
     std::vector<int> markedRows;
     const wchar_t* verdict;
 };
@@ -74,57 +48,57 @@ const TableCase kTableCases[] = {
      kGood,
      {L"", L"9.0c", L"3.0", L"3.0", L"", L"", L"OK", L"OK", L"OK", L"OK", L"OK", L"OK"},
      {},
-     kVerdictOk},
+     kVerdictRuns},
     {"FullScreen1024Failed",
      {IDYES, {3, 0}, {3, 0}, 9, "9.0c", {true, true, true}, {true, true, false}},
      {L"", L"9.0c", L"3.0", L"3.0", L"", L"", L"OK", L"OK", L"OK", L"OK", L"OK", L"NG"},
      {11},
-     kVerdictNg},
+     kVerdictFails},
     // Each trial lands on its own row: the window trials first, in GameModes order.
     {"MixedTrials",
      {IDYES, {2, 0}, {2, 0}, 9, "9.0c", {false, true, true}, {true, false, true}},
      {L"", L"9.0c", L"2.0", L"2.0", L"", L"", L"NG", L"OK", L"OK", L"OK", L"NG", L"OK"},
      {6, 10},
-     kVerdictNg},
+     kVerdictFails},
     // An old vertex shader rules out every mode, whatever the trials said.
     {"VertexShader11FullCheck",
      {IDYES, {1, 1}, {3, 0}, 9, "9.0c", {true, true, true}, {true, true, true}},
      {L"", L"9.0c", L"1.1", L"3.0", L"", L"", L"NG", L"NG", L"NG", L"NG", L"NG", L"NG"},
      {2, 6, 7, 8, 9, 10, 11},
-     kVerdictNg},
+     kVerdictFails},
     // The simple check tried nothing; whatever the trial fields hold is not read.
     {"SimpleCheck",
      {IDNO, {2, 0}, {2, 0}, 9, "9.0c", {false, true, false}, {true, false, false}},
      {L"", L"9.0c", L"2.0", L"2.0", L"", L"", L"不明", L"不明", L"不明", L"不明", L"不明", L"不明"},
      {},
-     kVerdictOk},
+     kVerdictRuns},
     // 0: the question was never answered; a simple check all the same.
     {"SimpleCheckVertexShader11",
      {0, {1, 1}, {2, 0}, 9, "9.0c", {true, true, true}, {true, true, true}},
      {L"", L"9.0c", L"1.1", L"2.0", L"", L"", L"NG", L"NG", L"NG", L"NG", L"NG", L"NG"},
      {2, 6, 7, 8, 9, 10, 11},
-     kVerdictNg},
+     kVerdictFails},
     {"PixelShader14",
      {IDYES, {2, 0}, {1, 4}, 9, "9.0c", {true, true, true}, {true, true, true}},
      {L"", L"9.0c", L"2.0", L"1.4", L"", L"", L"OK", L"OK", L"OK", L"OK", L"OK", L"OK"},
      {3},
-     kVerdictNg},
+     kVerdictFails},
     {"DirectX81b",
      {IDYES, {3, 0}, {3, 0}, 8, "8.1b", {true, true, true}, {true, true, true}},
      {L"", L"8.1b", L"3.0", L"3.0", L"", L"", L"OK", L"OK", L"OK", L"OK", L"OK", L"OK"},
      {1},
-     kVerdictNg},
+     kVerdictFails},
     {"DirectX10",
      {IDYES, {3, 0}, {3, 0}, 10, "10.0", {true, true, true}, {true, true, true}},
      {L"", L"10.0", L"3.0", L"3.0", L"", L"", L"OK", L"OK", L"OK", L"OK", L"OK", L"OK"},
      {},
-     kVerdictOk},
+     kVerdictRuns},
     // What a machine without Direct3D and DirectX leaves behind.
     {"NoDirectX",
      {0, {0, 0}, {0, 0}, 0, "0.0", {false, false, false}, {false, false, false}},
      {L"", L"0.0", L"0.0", L"0.0", L"", L"", L"NG", L"NG", L"NG", L"NG", L"NG", L"NG"},
      {1, 2, 3, 6, 7, 8, 9, 10, 11},
-     kVerdictNg},
+     kVerdictFails},
 };
 
 void PrintTo(const TableCase& c, std::ostream* os)
@@ -143,17 +117,17 @@ TEST_P(ResultTable, RowsMarksAndVerdict)
     dlg.FillResultTable();
 
     const HWND list = dlg.GetDlgItem(IDC_RESULT_LIST);
-    ASSERT_EQ(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), kRows);
-    for (int row = 0; row < kRows; ++row) {
+    ASSERT_EQ(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), kResultRows);
+    for (int row = 0; row < kResultRows; ++row) {
         SCOPED_TRACE(testing::Message() << "row " << row);
-        EXPECT_EQ(ItemText(list, row, 0), kLabels[row]);
+        EXPECT_EQ(ItemText(list, row, 0), kRowLabels[row]);
         EXPECT_EQ(ItemText(list, row, 1), c.values[row]);
         const bool marked = std::find(c.markedRows.begin(), c.markedRows.end(), row) != c.markedRows.end();
         EXPECT_EQ(ItemParam(list, row), marked ? 1 : 0);
     }
 
     EXPECT_EQ(dlg.VerdictText(), c.verdict);
-    EXPECT_EQ(ControlText(dlg.GetDlgItem(IDC_VERDICT)), c.verdict);
+    EXPECT_EQ(WindowText(dlg.GetDlgItem(IDC_VERDICT)), c.verdict);
 }
 
 INSTANTIATE_TEST_SUITE_P(Findings, ResultTable, ::testing::ValuesIn(kTableCases),
@@ -271,17 +245,14 @@ public:
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        HDC screen = ::GetDC(nullptr);
-        HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        CMemoryDC memory(screen);
-        ::ReleaseDC(nullptr, screen);
-        {
-            CSelectObject select(memory.m_hDC, bitmap);
-            ::PrintWindow(list, memory.m_hDC, PW_CLIENTONLY);
-            ::GdiFlush();
-            m_pixels.assign(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + m_width * m_height);
-        }
-        ::DeleteObject(bitmap);
+        const CClientDC screen(nullptr);
+        const CGdiObject<HBITMAP> bitmap(
+            ::CreateDIBSection(screen.GetSafeHdc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        CMemoryDC memory(screen.GetSafeHdc());
+        const CSelectObject select(memory.GetSafeHdc(), bitmap.get());
+        ::PrintWindow(list, memory.GetSafeHdc(), PW_CLIENTONLY);
+        ::GdiFlush();
+        m_pixels.assign(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + m_width * m_height);
     }
 
     // Pixels of exactly `color` inside `rect`, clipped to the capture.

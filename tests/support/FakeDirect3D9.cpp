@@ -1,5 +1,7 @@
 #include "tests/support/FakeDirect3D9.h"
 
+#include "tests/support/D3DNames.h"
+
 #include <cstring>
 #include <string>
 
@@ -31,10 +33,24 @@ private:
     ULONG m_refs = 1;
 };
 
-static std::string Fmt(D3DFORMAT f)
+namespace {
+
+std::string Fmt(D3DFORMAT f)
 {
-    return std::to_string(static_cast<int>(f));
+    return FormatName(f);
 }
+
+std::string UsageName(DWORD usage)
+{
+    return usage == D3DUSAGE_DEPTHSTENCIL ? "DEPTHSTENCIL" : std::to_string(usage);
+}
+
+std::string ResourceTypeName(D3DRESOURCETYPE type)
+{
+    return type == D3DRTYPE_SURFACE ? "SURFACE" : std::to_string(static_cast<int>(type));
+}
+
+} // namespace
 
 HRESULT FakeDirect3D9::QueryInterface(REFIID riid, void** object)
 {
@@ -111,8 +127,8 @@ HRESULT FakeDirect3D9::CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT 
 HRESULT FakeDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
                                          D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat)
 {
-    Record("CheckDeviceFormat " + Fmt(adapterFormat) + " " + std::to_string(usage) + " " +
-           std::to_string(resourceType) + " " + Fmt(checkFormat));
+    Record("CheckDeviceFormat " + Fmt(adapterFormat) + " " + UsageName(usage) + " " + ResourceTypeName(resourceType) +
+           " " + Fmt(checkFormat));
     if (!Expected(adapter) || type != D3DDEVTYPE_HAL || adapterFormat != m_adapter.desktop.Format ||
         usage != D3DUSAGE_DEPTHSTENCIL || resourceType != D3DRTYPE_SURFACE)
         return D3DERR_INVALIDCALL;
@@ -162,8 +178,14 @@ HRESULT FakeDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, D
                                     D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device)
 {
     Record("CreateDevice");
-    DeviceAttempt attempt{*params, focus, flags, type, adapter, ::IsWindow(focus) != FALSE,
-                          ::IsWindowVisible(focus) != FALSE, D3DERR_NOTAVAILABLE};
+    DeviceAttempt attempt{*params,
+                          focus,
+                          flags,
+                          type,
+                          adapter,
+                          ::IsWindow(focus) != FALSE,
+                          ::IsWindowVisible(focus) != FALSE,
+                          D3DERR_NOTAVAILABLE};
     if (Expected(adapter) && type == D3DDEVTYPE_HAL && m_adapter.createDevice)
         attempt.result = m_adapter.createDevice(*params, focus);
     m_attempts.push_back(attempt);

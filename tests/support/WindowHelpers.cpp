@@ -1,5 +1,7 @@
 #include "tests/support/WindowHelpers.h"
 
+#include "resource.h"
+
 std::wstring WindowText(HWND hWnd)
 {
     wchar_t buffer[2048] = {};
@@ -13,6 +15,20 @@ std::wstring WindowClassName(HWND hWnd)
     wchar_t name[64] = {};
     ::GetClassNameW(hWnd, name, 64);
     return name;
+}
+
+void Repaint(HWND window, bool frame)
+{
+    const UINT flags = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW;
+    ::RedrawWindow(window, nullptr, nullptr, frame ? flags | RDW_FRAME : flags);
+}
+
+RECT ChildRect(HWND dialog, int id)
+{
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
 }
 
 void PressEscape(HWND dialog, DWORD uiThread)
@@ -57,6 +73,13 @@ HWND FindVisibleWindow(DWORD pid, const std::function<bool(HWND)>& match)
         return false;
     });
     return found;
+}
+
+HWND FindCheckerDialog(DWORD pid)
+{
+    return FindVisibleWindow(pid, [](HWND hWnd) {
+        return WindowClassName(hWnd) == L"#32770" && ::GetDlgItem(hWnd, IDC_RESULT_LIST) != nullptr;
+    });
 }
 
 int CountTopLevelWindows(DWORD pid)

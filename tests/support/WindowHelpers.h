@@ -15,8 +15,19 @@ std::wstring WindowClassName(HWND hWnd);
 // `match` holds, or null.
 HWND FindVisibleWindow(DWORD pid, const std::function<bool(HWND)>& match);
 
+// The checker's main dialog in process `pid` once it is visible: the dialog
+// window with the result list; or null.
+HWND FindCheckerDialog(DWORD pid);
+
 // Every top-level window of process `pid`, visible or not.
 int CountTopLevelWindows(DWORD pid);
+
+// Paints the window and all its children now, from any thread; with
+// `frame`, its title bar and borders too.
+void Repaint(HWND window, bool frame = false);
+
+// A child's window rectangle in the dialog's client coordinates.
+RECT ChildRect(HWND dialog, int id);
 
 // Escape as a person presses it: key down and up to the control that has the
 // focus in `uiThread` (the dialog itself when none has).

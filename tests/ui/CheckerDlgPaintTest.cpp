@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/Gdi.h"
+#include "framework/Handle.h"
 #include "resource.h"
-#include "tests/e2e/GuiObjectCounts.h"
-#include "tests/ui/DialogHarness.h"
+#include "tests/support/DialogHarness.h"
+#include "tests/support/GuiObjectCounts.h"
+#include "tests/support/Pixels.h"
+#include "tests/support/WindowHelpers.h"
 
 namespace {
 
@@ -153,12 +157,10 @@ struct FaceReading {
 
 SIZE TextSize(HWND button, const std::wstring& text)
 {
-    HDC dc = ::GetDC(button);
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(button, WM_GETFONT, 0, 0)));
+    const CClientDC dc(button);
+    const CSelectObject font(dc.GetSafeHdc(), reinterpret_cast<HFONT>(::SendMessageW(button, WM_GETFONT, 0, 0)));
     SIZE size{};
-    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(button, dc);
+    ::GetTextExtentPoint32W(dc.GetSafeHdc(), text.c_str(), static_cast<int>(text.size()), &size);
     return size;
 }
 
@@ -290,19 +292,6 @@ TEST(CheckerDlgButtonFaceText, IsGreyedWhileTheButtonIsDisabled)
 // bitmap) at any moment; a leak of one object per paint shows far beyond this.
 constexpr long kWineDcCacheSlack = 6;
 
-GuiObjectCounts Settled()
-{
-    GuiObjectCounts last = CountGuiObjects(::GetCurrentProcess());
-    for (int i = 0; i < 20; ++i) {
-        ::Sleep(50);
-        const GuiObjectCounts now = CountGuiObjects(::GetCurrentProcess());
-        if (now.gdi == last.gdi && now.user == last.user)
-            break;
-        last = now;
-    }
-    return last;
-}
-
 TEST(CheckerDlgPaint, RepaintsLeaveGdiAndUserObjectsAsTheyWere)
 {
     CCheckerDlg dlg;
@@ -310,10 +299,10 @@ TEST(CheckerDlgPaint, RepaintsLeaveGdiAndUserObjectsAsTheyWere)
     const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
         for (int i = 0; i < 5; ++i)
             Repaint(dialog);
-        before = Settled();
+        before = SettledGuiObjects(::GetCurrentProcess(), dialog);
         for (int i = 0; i < 300; ++i)
             Repaint(dialog);
-        after = Settled();
+        after = SettledGuiObjects(::GetCurrentProcess(), dialog);
         ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
     ASSERT_TRUE(run.shown);
@@ -328,14 +317,15 @@ TEST(CheckerDlgPaint, RepaintsLeaveGdiAndUserObjectsAsTheyWere)
 TEST(GuiObjectCensus, SeesObjectsComeAndGo)
 {
     const GuiObjectCounts start = CountGuiObjects(::GetCurrentProcess());
-    HBRUSH brushes[10];
-    for (HBRUSH& b : brushes)
-        b = ::CreateSolidBrush(RGB(1, 2, 3));
-    HWND window = ::CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    const GuiObjectCounts more = CountGuiObjects(::GetCurrentProcess());
-    for (HBRUSH b : brushes)
-        ::DeleteObject(b);
-    ::DestroyWindow(window);
+    GuiObjectCounts more;
+    {
+        CGdiObject<HBRUSH> brushes[10];
+        for (CGdiObject<HBRUSH>& b : brushes)
+            b.reset(::CreateSolidBrush(RGB(1, 2, 3)));
+        const CWindowHandle window(
+            ::CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+        more = CountGuiObjects(::GetCurrentProcess());
+    }
     const GuiObjectCounts end = CountGuiObjects(::GetCurrentProcess());
 
     EXPECT_GE(more.gdi, start.gdi + 10);

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "resource.h"
+#include "tests/support/DialogHarness.h"
+#include "tests/support/ExpectedTexts.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui/DialogHarness.h"
+#include "tests/support/WindowHelpers.h"
 
 namespace {
 
@@ -28,7 +31,7 @@ TEST(CheckerDlgWindow, ShowsTheToolsTitleAndIconAndKeepsTheCancelButtonHidden)
     });
 
     ASSERT_TRUE(run.shown);
-    EXPECT_EQ(title, L"Tarnix Checker");
+    EXPECT_EQ(title, kTitle);
     EXPECT_NE(dragIcon, nullptr);
     EXPECT_EQ(dragIcon, windowIcon) << "dragging the minimised window shows the window's own icon";
     EXPECT_FALSE(cancelVisible);

@@ -4,20 +4,19 @@
 
 #include <cstring>
 
+#include "tests/support/ProgramPath.h"
+#include "tests/support/Text.h"
+
 std::wstring TestLibraryPath(const std::wstring& label)
 {
-    wchar_t exe[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder = exe;
-    folder.resize(folder.find_last_of(L'\\'));
-    return folder + L"\\fileversion-" + label + L".dll";
+    return ProgramFolder() + L"\\fileversion-" + label + L".dll";
 }
 
 void FakeSystemDirectory::Place(const std::wstring& name, const std::wstring& label)
 {
     const std::wstring from = TestLibraryPath(label);
     ASSERT_TRUE(::CopyFileW(from.c_str(), m_dir.File(name).c_str(), TRUE))
-        << "cannot copy " << std::string(from.begin(), from.end()) << ", error " << ::GetLastError();
+        << "cannot copy " << Utf8(from) << ", error " << ::GetLastError();
 }
 
 void FakeSystemDirectory::Place(const std::vector<std::pair<std::wstring, std::wstring>>& libraries)
@@ -28,9 +27,7 @@ void FakeSystemDirectory::Place(const std::vector<std::pair<std::wstring, std::w
 
 std::string FakeSystemDirectory::Path() const
 {
-    char path[MAX_PATH] = {};
-    ::WideCharToMultiByte(CP_ACP, 0, m_dir.Path().c_str(), -1, path, sizeof path, nullptr, nullptr);
-    return path;
+    return ToCodePage(m_dir.Path(), CP_ACP);
 }
 
 std::function<UINT(char* buffer, UINT size)> FakeSystemDirectory::Seam() const

@@ -16,3 +16,8 @@ struct GuiObjectCounts {
 // Works for this process and for another one opened with
 // PROCESS_QUERY_INFORMATION | PROCESS_VM_READ.
 GuiObjectCounts CountGuiObjects(HANDLE process);
+
+// The counts once the process has come to rest: two readings 50 ms apart
+// agree (at most a second of trying). With a window of that process, it is
+// first made to go through its queue.
+GuiObjectCounts SettledGuiObjects(HANDLE process, HWND window = nullptr);

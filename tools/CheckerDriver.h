@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/GuiObjectCounts.h"
-#include "tests/e2e/RemoteListView.h"
-#include "tests/support/MessageBoxWatcher.h"
+#include "tests/support/GuiObjectCounts.h"
+#include "tests/support/MessageBoxes.h"
+#include "tools/RemoteListView.h"
 
 // How a session ends the tool.
 enum class CloseBy {

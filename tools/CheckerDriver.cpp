@@ -1,4 +1,4 @@
-#include "tests/e2e/CheckerDriver.h"
+#include "tools/CheckerDriver.h"
 
 #include <chrono>
 #include <fstream>
@@ -7,9 +7,12 @@
 
 #include <psapi.h>
 
+#include "framework/Handle.h"
 #include "resource.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Text.h"
 #include "tests/support/WindowHelpers.h"
+#include "tests/support/WindowWaits.h"
 
 namespace {
 
@@ -25,70 +28,11 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The tool's main dialog: its visible top-level dialog window with the result list.
-HWND FindCheckerDialog(DWORD pid)
-{
-    return FindVisibleWindow(pid, [](HWND hWnd) {
-        return WindowClassName(hWnd) == L"#32770" && ::GetDlgItem(hWnd, IDC_RESULT_LIST) != nullptr;
-    });
-}
-
-// Until the window is destroyed, not merely hidden: a closing message box
-// still holds its objects for a moment after it disappears.
-bool WaitUntilGone(HWND hWnd, DWORD timeoutMs)
-{
-    const auto start = Clock::now();
-    while (::IsWindow(hWnd)) {
-        if (MsSince(start) > timeoutMs)
-            return false;
-        ::Sleep(kPollMs);
-    }
-    return true;
-}
-
 // A click as the button itself handles it: press and release inside it.
 void Click(HWND button)
 {
     ::PostMessageW(button, BM_CLICK, 0, 0);
 }
-
-void Repaint(HWND dialog)
-{
-    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-}
-
-// Counts taken once the tool has come to rest: two readings a moment apart agree.
-GuiObjectCounts SettledCounts(HANDLE process, HWND dialog)
-{
-    ::SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
-    GuiObjectCounts last = CountGuiObjects(process);
-    for (int i = 0; i < 20; ++i) {
-        ::Sleep(50);
-        const GuiObjectCounts now = CountGuiObjects(process);
-        if (now.gdi == last.gdi && now.user == last.user)
-            return now;
-        last = now;
-    }
-    return last;
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1)
-        ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-struct HandleCloser {
-    void operator()(HANDLE h) const
-    {
-        if (h != nullptr)
-            ::CloseHandle(h);
-    }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
 class Session {
 public:
@@ -113,8 +57,8 @@ private:
     const DriveOptions& m_options;
     DriveReport& m_report;
     PROCESS_INFORMATION m_process{};
-    UniqueHandle m_processHandle;
-    UniqueHandle m_threadHandle;
+    CHandle m_processHandle;
+    CHandle m_threadHandle;
     Clock::time_point m_start;
 };
 
@@ -127,7 +71,7 @@ bool Session::Start(const std::wstring& workDir)
     m_start = Clock::now();
     if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(),
                           &startup, &m_process))
-        return Fail("the checker did not start: error " + std::to_string(::GetLastError()) + " for " + Narrow(exe));
+        return Fail("the checker did not start: error " + std::to_string(::GetLastError()) + " for " + Utf8(exe));
     m_processHandle.reset(m_process.hProcess);
     m_threadHandle.reset(m_process.hThread);
     return true;
@@ -186,7 +130,7 @@ void Session::PressLog(HWND dialog)
             info.pressed = info.buttons.empty() ? IDOK : info.buttons.front();
             m_report.logBoxes.push_back(info);
             PressMessageBoxButton(box, info.pressed);
-            if (!WaitUntilGone(box, m_options.timeoutMs))
+            if (!WaitForDestroyed(box, m_options.timeoutMs))
                 Fail("the log confirmation did not close");
             return;
         }
@@ -259,21 +203,21 @@ void Session::Run()
     for (int i = 0; i < kWarmUpLogPresses && presses > 0; ++i, --presses)
         PressLog(dialog);
     for (int i = 0; i < kWarmUpRepaints; ++i)
-        Repaint(dialog);
-    m_report.countsBefore = SettledCounts(m_process.hProcess, dialog);
+        Repaint(dialog, true);
+    m_report.countsBefore = SettledGuiObjects(m_process.hProcess, dialog);
     // Two equal halves: a cache that fills settles in the first, a leak grows in both.
     const int firstRepaints = m_options.repaints / 2;
     const int firstPresses = presses / 2;
     for (int i = 0; i < firstRepaints; ++i)
-        Repaint(dialog);
+        Repaint(dialog, true);
     for (int i = 0; i < firstPresses; ++i)
         PressLog(dialog);
-    m_report.countsMiddle = SettledCounts(m_process.hProcess, dialog);
+    m_report.countsMiddle = SettledGuiObjects(m_process.hProcess, dialog);
     for (int i = firstRepaints; i < m_options.repaints; ++i)
-        Repaint(dialog);
+        Repaint(dialog, true);
     for (int i = firstPresses; i < presses; ++i)
         PressLog(dialog);
-    m_report.countsAfter = SettledCounts(m_process.hProcess, dialog);
+    m_report.countsAfter = SettledGuiObjects(m_process.hProcess, dialog);
 
     const std::wstring log = workDir + L"\\output.log";
     m_report.logWritten = FileExists(log);
@@ -302,12 +246,14 @@ std::wstring WindowsPath(const std::wstring& path)
         reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
     if (toDos == nullptr)
         return path;
-    WCHAR* dos = toDos(Narrow(path).c_str());
+    // Wine hands the name over on the process heap.
+    struct HeapFreer {
+        void operator()(WCHAR* p) const { ::HeapFree(::GetProcessHeap(), 0, p); }
+    };
+    const std::unique_ptr<WCHAR, HeapFreer> dos(toDos(Utf8(path).c_str()));
     if (dos == nullptr)
         return path;
-    std::wstring result = dos;
-    ::HeapFree(::GetProcessHeap(), 0, dos);
-    return result;
+    return dos.get();
 }
 
 DriveReport DriveChecker(const DriveOptions& options)

@@ -1,4 +1,4 @@
-#include "tests/e2e/GuiObjectCounts.h"
+#include "tests/support/GuiObjectCounts.h"
 
 #include <winternl.h>
 
@@ -102,4 +102,19 @@ GuiObjectCounts CountGuiObjects(HANDLE process)
     counts.gdi = CountGdiTableEntries(process);
     counts.user = CountWindows(::GetProcessId(process));
     return counts;
+}
+
+GuiObjectCounts SettledGuiObjects(HANDLE process, HWND window)
+{
+    if (window != nullptr)
+        ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+    GuiObjectCounts last = CountGuiObjects(process);
+    for (int i = 0; i < 20; ++i) {
+        ::Sleep(50);
+        const GuiObjectCounts now = CountGuiObjects(process);
+        if (now.gdi == last.gdi && now.user == last.user)
+            return now;
+        last = now;
+    }
+    return last;
 }

@@ -1,4 +1,4 @@
-#include "tests/e2e/RemoteListView.h"
+#include "tools/RemoteListView.h"
 
 #include <commctrl.h>
 

@@ -7,7 +7,8 @@
 #include <cwchar>
 #include <string>
 
-#include "tests/e2e/CheckerDriver.h"
+#include "tests/support/Text.h"
+#include "tools/CheckerDriver.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ const char kUsage[] = "usage: tarnix_drive --checker PATH [options]\n"
                       "  --runs N                 run the session N times (default 1)\n"
                       "  --timeout MS             longest wait for the checker at each step (default 120000)\n"
                       "Exit code: 0 when every run went through, 1 when one did not, 2 for a bad command line.\n";
-
-std::string Utf8(const std::wstring& text)
-{
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1)
-        ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
-    return out;
-}
 
 // Line feeds and other control characters shown as \n or \xNN, so each value stays on its line.
 std::string Escaped(const std::string& text)

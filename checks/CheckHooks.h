@@ -1,0 +1,22 @@
+#pragma once
+
+#include <windows.h>
+
+#include <d3d9.h>
+
+#include <functional>
+
+#include "checks/DirectXVersionDetector.h"
+#include "framework/ComPtr.h"
+
+// What the check run calls on the outside world. The defaults are the
+// system's; tests replace them to reach the cases a real machine cannot show.
+struct CheckHooks {
+    // Direct3DCreate9; the default loads the system's d3d9.dll. The holder
+    // that comes back owns the one reference the run releases.
+    ComPtr<IDirect3D9> (*createDirect3D)(UINT sdkVersion) = nullptr;
+    // Told the name of each step of the run as it starts.
+    std::function<void(const char* step)> onStep;
+    // The sources of the DirectX version detection.
+    DirectXVersionSources dxSources;
+};

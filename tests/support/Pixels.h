@@ -1,0 +1,22 @@
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+// Pixels as COLORREF values, row by row from the top.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> data;
+    COLORREF At(int x, int y) const { return data[static_cast<size_t>(y) * width + x]; }
+};
+
+// The client area of a window as it stands on screen now.
+Pixels CaptureClient(HWND hWnd);
+
+// Bitmap 133, the background picture, from the resources.
+Pixels LoadPicture();
+
+// White text drawn over `under`, antialiased or not, can only lighten it.
+bool NoDarkerThan(COLORREF pixel, COLORREF under);
