@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/Text.h"
+#include "tests/support/WinePath.h"
 #include "tools/CheckerDriver.h"
 
 namespace {

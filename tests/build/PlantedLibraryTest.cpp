@@ -13,7 +13,11 @@
 
 #include <string>
 
+#include "framework/Handle.h"
+#include "tests/support/ProgramPath.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Text.h"
+#include "tests/support/WinePath.h"
 
 namespace {
 
@@ -32,22 +36,13 @@ const char kPlantedManifest[] = R"(<?xml version="1.0" encoding="UTF-8" standalo
 
 std::wstring Sibling(const wchar_t* name)
 {
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
+    return ProgramFolder() + L"\\" + name;
 }
 
-// A program of the build, named by its build-machine path: Wine's drive Z:
-// is the build machine's root.
+// A program of the build, named by its build-machine path.
 std::wstring BuiltProgram(const char* path)
 {
-    std::wstring windows(path, path + std::char_traits<char>::length(path));
-    for (wchar_t& c : windows) {
-        if (c == L'/')
-            c = L'\\';
-    }
-    return windows.rfind(L"\\", 0) == 0 ? L"Z:" + windows : windows;
+    return WindowsPath(FromCodePage(path, CP_UTF8));
 }
 
 DWORD RunProgram(const std::wstring& exe, const std::wstring& args, const std::wstring& folder = L"")
@@ -57,14 +52,14 @@ DWORD RunProgram(const std::wstring& exe, const std::wstring& args, const std::w
     PROCESS_INFORMATION pi{};
     if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                           folder.empty() ? nullptr : folder.c_str(), &si, &pi)) {
-        ADD_FAILURE() << "cannot start " << std::string(exe.begin(), exe.end()) << ": " << ::GetLastError();
+        ADD_FAILURE() << "cannot start " << Utf8(exe) << ": " << ::GetLastError();
         return 0xFFFFFFFF;
     }
-    ::WaitForSingleObject(pi.hProcess, 180000);
+    const CHandle process(pi.hProcess);
+    const CHandle thread(pi.hThread);
+    ::WaitForSingleObject(process.get(), 180000);
     DWORD code = 0xFFFFFFFF;
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
+    ::GetExitCodeProcess(process.get(), &code);
     return code;
 }
 
@@ -82,12 +77,13 @@ public:
 
     void PlantManifest()
     {
-        HANDLE file = ::CreateFileW((m_program + L".manifest").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
         DWORD written = 0;
-        ::WriteFile(file, kPlantedManifest, sizeof kPlantedManifest - 1, &written, nullptr);
-        ::CloseHandle(file);
+        {
+            const CHandle file(::CreateFileW((m_program + L".manifest").c_str(), GENERIC_WRITE, 0, nullptr,
+                                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(file);
+            ::WriteFile(file.get(), kPlantedManifest, sizeof kPlantedManifest - 1, &written, nullptr);
+        }
         ASSERT_EQ(written, sizeof kPlantedManifest - 1);
     }
 
@@ -109,11 +105,6 @@ private:
     TempDir m_dir;
     std::wstring m_program;
 };
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 TEST(PlantedLibraries, AreNeverLoaded)
 {
@@ -150,7 +141,7 @@ TEST(PlantedLibraries, PlantedManifestIsNotRead)
     const std::wstring args = L"--checker \"" + checker.Program() + L"\" --workdir \"" + checker.Path() +
                               L"\" --answer no --log 0 --close exit --timeout 60000";
     EXPECT_EQ(RunProgram(BuiltProgram(TARNIX_DRIVE_EXE), args), 0u) << "the dialog did not open and close as it should";
-    EXPECT_EQ(Narrow(checker.PlantedCopiesRun()), "") << "planted copies whose code ran";
+    EXPECT_EQ(Utf8(checker.PlantedCopiesRun()), "") << "planted copies whose code ran";
 }
 
 } // namespace

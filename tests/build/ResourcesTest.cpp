@@ -15,6 +15,7 @@
 #include "framework/WinApp.h"
 #include "resource.h"
 #include "tests/support/ExpectedTexts.h"
+#include "tests/support/ProgramPath.h"
 
 namespace {
 
@@ -294,13 +295,13 @@ TEST(Resources, VersionResource)
 {
     EXPECT_FALSE(ResourceBytes(RT_VERSION, VS_VERSION_INFO).empty()) << "no Japanese version resource";
 
-    wchar_t path[MAX_PATH] = {};
-    ASSERT_NE(::GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
+    const std::wstring path = ProgramPath();
+    ASSERT_FALSE(path.empty());
     DWORD ignored = 0;
-    const DWORD size = ::GetFileVersionInfoSizeW(path, &ignored);
+    const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
     ASSERT_NE(size, 0u);
     std::vector<BYTE> block(size);
-    ASSERT_TRUE(::GetFileVersionInfoW(path, 0, size, block.data()));
+    ASSERT_TRUE(::GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
 
     unsigned numbers[4] = {};
     ASSERT_EQ(std::sscanf(TARNIX_VERSION_TEXT, "%u.%u.%u", &numbers[0], &numbers[1], &numbers[2]), 3);

@@ -6,6 +6,7 @@
 
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/Text.h"
+#include "tests/support/WinePath.h"
 #include "tools/CheckerDriver.h"
 
 // Rows print as readable text when a comparison fails.

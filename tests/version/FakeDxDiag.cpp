@@ -1,14 +1,6 @@
 #include "tests/version/FakeDxDiag.h"
 
-namespace {
-std::string Narrow(const wchar_t* text)
-{
-    std::string narrow;
-    for (; text != nullptr && *text != L'\0'; ++text)
-        narrow += static_cast<char>(*text);
-    return narrow;
-}
-} // namespace
+#include "tests/support/Text.h"
 
 class FakeDxDiag::Container final : public IDxDiagContainer {
 public:
@@ -46,7 +38,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetChildContainer(LPCWSTR name, IDxDiagContainer** child) override
     {
-        m_owner.Record(m_name + ".GetChildContainer(" + Narrow(name) + ")");
+        m_owner.Record(m_name + ".GetChildContainer(" + Utf8(name != nullptr ? name : L"") + ")");
         if (child == nullptr)
             return E_POINTER;
         *child = nullptr;
@@ -60,7 +52,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetProp(LPCWSTR name, VARIANT* value) override
     {
-        m_owner.Record(m_name + ".GetProp(" + Narrow(name) + ")");
+        m_owner.Record(m_name + ".GetProp(" + Utf8(name != nullptr ? name : L"") + ")");
         if (name == nullptr || value == nullptr)
             return E_INVALIDARG;
         if (this != m_owner.m_systemInfo.get())

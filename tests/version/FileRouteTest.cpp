@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "checks/DirectXVersionDetector.h"
+#include "tests/support/Text.h"
 #include "tests/version/TestLibraries.h"
 
 namespace {
@@ -130,13 +131,6 @@ TEST(FileRoute, NoSystemDirectoryGivesZero)
     }
 }
 
-std::string Narrow(const std::wstring& path)
-{
-    char narrow[MAX_PATH] = {};
-    ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
-    return narrow;
-}
-
 TEST(ReadFileVersion, ReadsWholeSignedFixedPartsOnly)
 {
     struct Case {
@@ -157,7 +151,7 @@ TEST(ReadFileVersion, ReadsWholeSignedFixedPartsOnly)
         {L"missing", E_FAIL, 0, 0},
     };
     for (const Case& c : cases) {
-        const std::string path = Narrow(TestLibraryPath(c.label));
+        const std::string path = ToCodePage(TestLibraryPath(c.label), CP_ACP);
         SCOPED_TRACE(path);
         DWORD version[2] = {};
         EXPECT_EQ(CDirectXVersionDetector::ReadFileVersion(path.c_str(), version), c.result);
@@ -169,7 +163,7 @@ TEST(ReadFileVersion, ReadsWholeSignedFixedPartsOnly)
 
     DWORD version[2] = {};
     EXPECT_EQ(CDirectXVersionDetector::ReadFileVersion(nullptr, version), E_INVALIDARG);
-    const std::string path = Narrow(TestLibraryPath(L"4.7.0.700"));
+    const std::string path = ToCodePage(TestLibraryPath(L"4.7.0.700"), CP_ACP);
     EXPECT_EQ(CDirectXVersionDetector::ReadFileVersion(path.c_str(), nullptr), E_INVALIDARG);
 }
 
