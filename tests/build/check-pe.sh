@@ -64,7 +64,7 @@ SetThreadInformation GetThreadInformation SetProcessInformation GetProcessInform
 SetThreadDescription GetThreadDescription
 SetProcessMitigationPolicy GetProcessMitigationPolicy PrefetchVirtualMemory DiscardVirtualMemory
 OfferVirtualMemory ReclaimVirtualMemory VirtualAlloc2 MapViewOfFile3 GetPackageFamilyName GetCurrentPackageId
-GetFirmwareType GetSystemFirmwareTable SetProcessDpiAwarenessContext SetThreadDpiAwarenessContext
+GetFirmwareType SetProcessDpiAwarenessContext SetThreadDpiAwarenessContext
 GetDpiForWindow GetDpiForSystem AdjustWindowRectExForDpi GetSystemMetricsForDpi
 "
 # Member names of the import table: lines "vma hint name" after a DLL's header.

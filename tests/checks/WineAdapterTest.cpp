@@ -39,6 +39,21 @@ ScreenMode CurrentScreenMode()
     return {dm.dmPelsWidth, dm.dmPelsHeight, dm.dmBitsPerPel, dm.dmDisplayFrequency};
 }
 
+// The screen's mode once it has come back to `expected`, or what it is after
+// five seconds. Releasing a full-screen device restores the mode, but Wine's
+// virtual desktop can take its time to show that on a busy machine (measured:
+// still the last trial's mode a few seconds later, then the desktop's); a mode
+// that never comes back is what the tests are after.
+ScreenMode ScreenModeOnceBackTo(const ScreenMode& expected)
+{
+    ScreenMode mode = CurrentScreenMode();
+    for (int i = 0; i < 100 && !(mode == expected); ++i) {
+        ::Sleep(50);
+        mode = CurrentScreenMode();
+    }
+    return mode;
+}
+
 // One CreateDevice as it went through the wrapper.
 struct DeviceRecord {
     UINT width, height;
@@ -186,7 +201,7 @@ CheckRecord RunCheck(int answer)
             trialStart = Clock::now();
         } else if (record.steps.back() == "RecordShaderVersions" && trialStart != Clock::time_point{}) {
             record.trialSeconds = std::chrono::duration<double>(Clock::now() - trialStart).count();
-            record.trialEnd = CurrentScreenMode();
+            record.trialEnd = ScreenModeOnceBackTo(record.before);
         }
     };
 
@@ -203,7 +218,7 @@ CheckRecord RunCheck(int answer)
         record.probesAtOnce = probes.MostAlive();
         g_probeLog = nullptr;
     }
-    record.after = CurrentScreenMode();
+    record.after = ScreenModeOnceBackTo(record.before);
     record.devices = g_devices;
     for (HWND probe : record.probes)
         record.probeLeftAlive = record.probeLeftAlive || ::IsWindow(probe);

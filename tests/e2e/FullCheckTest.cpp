@@ -1,5 +1,6 @@
 // The full check on Wine's adapter in the virtual desktop: one session,
 // answered Yes, with several log presses and a few hundred repaints.
+#include <algorithm>
 #include <memory>
 
 #include "tests/e2e/E2eSession.h"
@@ -12,14 +13,16 @@ namespace {
 const Findings kWineFullCheck = {"9.0c", false, "3.0", "3.0", false, GameWord::Ok, false};
 
 // Two presses warm up, then five in each half of the measured work: a leak of
-// one object per press still shows past the slack of the second half.
+// one object per press still shows past the slack in either half.
 constexpr int kLogPresses = 12;
 constexpr int kRepaints = 300;
 // Wine's cache of display DCs takes in more (each a DC, a region and a
-// bitmap) as it is used: measured up to 9 more over the first half of the work.
-// It has filled by the second half, where only a leak can add objects.
-constexpr long kWineDcCacheFirstHalf = 12;
-constexpr long kSecondHalfSlack = 3;
+// bitmap) as it is used: measured up to 9 more, once. Mostly that happens in
+// the first half of the work, but on a busy machine it can come in the second
+// (measured: 152 -> 152 -> 158). A leak grows in both halves, so the half that
+// grew less must stay within the slack, and the other within the cache's step.
+constexpr long kWineDcCacheStep = 12;
+constexpr long kSlack = 3;
 
 class FullCheck : public ::testing::Test {
 protected:
@@ -72,8 +75,12 @@ TEST_F(FullCheck, KeepsItsGdiAndUserObjectsOverRepaintsAndLogPresses)
     const DriveReport& r = Report();
     EXPECT_GT(r.countsBefore.gdi, 0);
     EXPECT_GT(r.countsBefore.user, 0);
-    EXPECT_LE(r.countsMiddle.gdi, r.countsBefore.gdi + kWineDcCacheFirstHalf);
-    EXPECT_LE(r.countsAfter.gdi, r.countsMiddle.gdi + kSecondHalfSlack);
+    const long firstHalf = r.countsMiddle.gdi - r.countsBefore.gdi;
+    const long secondHalf = r.countsAfter.gdi - r.countsMiddle.gdi;
+    EXPECT_LE(std::min(firstHalf, secondHalf), kSlack)
+        << "GDI objects " << r.countsBefore.gdi << " -> " << r.countsMiddle.gdi << " -> " << r.countsAfter.gdi;
+    EXPECT_LE(std::max(firstHalf, secondHalf), kWineDcCacheStep)
+        << "GDI objects " << r.countsBefore.gdi << " -> " << r.countsMiddle.gdi << " -> " << r.countsAfter.gdi;
     EXPECT_EQ(r.countsMiddle.user, r.countsBefore.user);
     EXPECT_EQ(r.countsAfter.user, r.countsBefore.user);
 }

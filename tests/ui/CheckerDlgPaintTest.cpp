@@ -95,9 +95,8 @@ struct TextArea {
     int total = 0;
 };
 
-TextArea ReadTextArea(HWND dialog, const Pixels& picture)
+TextArea MeasureTextArea(HWND dialog, const Pixels& picture)
 {
-    Repaint(dialog);
     const Pixels screen = CaptureClient(dialog);
     const RECT r = ChildRect(dialog, IDC_VERDICT);
     TextArea area;
@@ -116,6 +115,22 @@ TextArea ReadTextArea(HWND dialog, const Pixels& picture)
     return area;
 }
 
+// The verdict's area after a repaint, once it shows what `settled` waits for.
+// Wine copies a window's new paint to the screen on a schedule of its own, so
+// a capture right after the paint can still show the one before; the reading
+// is retaken for up to two seconds. What it finally shows is what the test
+// judges.
+template <class Settled> TextArea ReadTextArea(HWND dialog, const Pixels& picture, Settled settled)
+{
+    Repaint(dialog);
+    TextArea area = MeasureTextArea(dialog, picture);
+    for (int i = 0; i < 40 && !settled(area); ++i) {
+        ::Sleep(50);
+        area = MeasureTextArea(dialog, picture);
+    }
+    return area;
+}
+
 TEST(CheckerDlgPaint, VerdictIsWhiteTextWithNoBoxBehindIt)
 {
     const Pixels picture = LoadPicture();
@@ -123,9 +138,9 @@ TEST(CheckerDlgPaint, VerdictIsWhiteTextWithNoBoxBehindIt)
     TextArea empty, verdict;
     const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
         ::SetDlgItemTextW(dialog, IDC_VERDICT, L"");
-        empty = ReadTextArea(dialog, picture);
+        empty = ReadTextArea(dialog, picture, [](const TextArea& a) { return a.differing == 0; });
         ::SetDlgItemTextW(dialog, IDC_VERDICT, AfxLoadString(IDS_VERDICT_NG).c_str());
-        verdict = ReadTextArea(dialog, picture);
+        verdict = ReadTextArea(dialog, picture, [](const TextArea& a) { return a.white > 0; });
         ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
     ASSERT_TRUE(run.shown);
