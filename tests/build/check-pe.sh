@@ -8,6 +8,8 @@ objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
 headers=$($objdump -p "$exe") || { echo "cannot read $exe"; exit 1; }
 fail=0
 check() { echo "$headers" | grep -Eq "$1" || { echo "FAIL: $2"; fail=1; }; }
+# Whether the word $1 is among the words of $2.
+listed() { case " $(echo $2) " in *" $1 "*) return 0 ;; esac; return 1; }
 
 check '^Magic[[:space:]]+020b' "not PE32+"
 check '^Subsystem[[:space:]]+00000002' "not the GUI subsystem"
@@ -26,10 +28,7 @@ allowed=" kernel32.dll user32.dll gdi32.dll msvcrt.dll ole32.dll oleaut32.dll ad
 dlls=$(echo "$headers" | awk '/DLL Name:/ {print tolower($3)}')
 [ -n "$dlls" ] || { echo "FAIL: no imports found"; fail=1; }
 for dll in $dlls; do
-    case "$allowed" in
-        *" $dll "*) ;;
-        *) echo "FAIL: imports $dll, which the loader may take from the program's folder"; fail=1 ;;
-    esac
+    listed "$dll" "$allowed" || { echo "FAIL: imports $dll, which the loader may take from the program's folder"; fail=1; }
 done
 
 # A version resource, and an embedded manifest (type 24), so that the loader
@@ -71,9 +70,7 @@ GetDpiForWindow GetDpiForSystem AdjustWindowRectExForDpi GetSystemMetricsForDpi
 functions=$(echo "$headers" | awk '/DLL Name:/ {inside=1; next} inside && NF==0 {inside=0} inside && $1 ~ /^[0-9a-f]+$/ && NF>=3 {print $3}')
 [ -n "$functions" ] || { echo "FAIL: no imported functions found"; fail=1; }
 for fn in $functions; do
-    case " $(echo $too_new) " in
-        *" $fn "*) echo "FAIL: imports $fn, which Windows 7 SP1 lacks"; fail=1 ;;
-    esac
+    listed "$fn" "$too_new" && { echo "FAIL: imports $fn, which Windows 7 SP1 lacks"; fail=1; }
 done
 echo "imports:" $dlls
 echo "DllCharacteristics: 0x$chars"
