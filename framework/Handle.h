@@ -60,5 +60,8 @@ using CHandle = CUniqueHandle<HANDLE, &::CloseHandle>;
 using CFindHandle = CUniqueHandle<HANDLE, &::FindClose>;
 // An opened registry key.
 using CRegKey = CUniqueHandle<HKEY, &::RegCloseKey>;
+// A library loaded by a plain LoadLibrary (a system library goes through
+// CSystemLibrary instead).
+using CLibrary = CUniqueHandle<HMODULE, &::FreeLibrary>;
 // A plain window made here that no object of the framework destroys.
 using CWindowHandle = CUniqueHandle<HWND, &::DestroyWindow>;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "checks/Direct3D.h"
+#include "framework/Handle.h"
 #include "framework/SystemLibrary.h"
 #include "framework/WinApp.h"
 
@@ -76,11 +77,9 @@ int wmain(int argc, wchar_t** argv)
         // Without the flags the program's folder stays searched for other
         // libraries: a plain load of one that lies only there must succeed,
         // or this run never took the fallback.
-        HMODULE other = ::LoadLibraryW(L"planted.dll");
-        if (other == nullptr)
+        const CLibrary other(::LoadLibraryW(L"planted.dll"));
+        if (!other)
             result |= kSearchStillRestricted;
-        else
-            ::FreeLibrary(other);
     }
     return result;
 }
