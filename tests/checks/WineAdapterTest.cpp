@@ -18,6 +18,7 @@
 #include "tests/checks/ProbeWindowLog.h"
 #include "tests/support/D3DNames.h"
 #include "tests/support/DialogHarness.h"
+#include "tests/support/WindowWaits.h"
 
 namespace {
 
@@ -46,12 +47,8 @@ ScreenMode CurrentScreenMode()
 // that never comes back is what the tests are after.
 ScreenMode ScreenModeOnceBackTo(const ScreenMode& expected)
 {
-    ScreenMode mode = CurrentScreenMode();
-    for (int i = 0; i < 100 && !(mode == expected); ++i) {
-        ::Sleep(50);
-        mode = CurrentScreenMode();
-    }
-    return mode;
+    return ReadUntil(
+        CurrentScreenMode, [&](const ScreenMode& mode) { return mode == expected; }, 5000);
 }
 
 // One CreateDevice as it went through the wrapper.

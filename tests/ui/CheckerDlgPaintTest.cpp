@@ -13,6 +13,7 @@
 #include "tests/support/GuiObjectCounts.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/WindowHelpers.h"
+#include "tests/support/WindowWaits.h"
 
 namespace {
 
@@ -123,12 +124,7 @@ TextArea MeasureTextArea(HWND dialog, const Pixels& picture)
 template <class Settled> TextArea ReadTextArea(HWND dialog, const Pixels& picture, Settled settled)
 {
     Repaint(dialog);
-    TextArea area = MeasureTextArea(dialog, picture);
-    for (int i = 0; i < 40 && !settled(area); ++i) {
-        ::Sleep(50);
-        area = MeasureTextArea(dialog, picture);
-    }
-    return area;
+    return ReadUntil([&] { return MeasureTextArea(dialog, picture); }, settled, 2000);
 }
 
 TEST(CheckerDlgPaint, VerdictIsWhiteTextWithNoBoxBehindIt)
