@@ -1,8 +1,7 @@
 // The adapter survey: what adapter 0's hardware device offers, asked once per
 // run in the full and the simple check alike.
 #include "checks/CandidateFormats.h"
-
-#include "ui/CheckerDlg.h"
+#include "checks/CheckRun.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ void CollectDepthFormatsFor(IDirect3D9* direct3d, D3DFORMAT adapterFormat, const
 
 } // namespace
 
-void CCheckerDlg::QueryHalCaps()
+void CheckRun::QueryHalCaps()
 {
     // A failed query may leave the record unfilled or half-filled; a zeroed
     // record reads as shader version 0.0, which the reports show as too old.
@@ -38,7 +37,7 @@ void CCheckerDlg::QueryHalCaps()
     m_results.halCaps = caps;
 }
 
-void CCheckerDlg::QueryDesktopMode()
+void CheckRun::QueryDesktopMode()
 {
     // On failure the zeroed mode has format D3DFMT_UNKNOWN, which no format
     // check accepts as an adapter format, and a size no game mode fits into.
@@ -48,7 +47,7 @@ void CCheckerDlg::QueryDesktopMode()
     m_results.desktopMode = mode;
 }
 
-void CCheckerDlg::CollectBackBufferFormats()
+void CheckRun::CollectBackBufferFormats()
 {
     IDirect3D9* direct3d = m_results.direct3d.get();
     const D3DFORMAT adapterFormat = m_results.desktopMode.Format;
@@ -62,7 +61,7 @@ void CCheckerDlg::CollectBackBufferFormats()
     }
 }
 
-void CCheckerDlg::FindLargestDisplayMode()
+void CheckRun::FindLargestDisplayMode()
 {
     IDirect3D9* direct3d = m_results.direct3d.get();
 
@@ -94,7 +93,7 @@ void CCheckerDlg::FindLargestDisplayMode()
     }
 }
 
-void CCheckerDlg::CollectDepthFormats()
+void CheckRun::CollectDepthFormats()
 {
     IDirect3D9* direct3d = m_results.direct3d.get();
     const D3DFORMAT adapterFormat = m_results.desktopMode.Format;
@@ -104,7 +103,7 @@ void CCheckerDlg::CollectDepthFormats()
                            m_results.windowedDepthFormats);
 }
 
-void CCheckerDlg::RecordShaderVersions()
+void CheckRun::RecordShaderVersions()
 {
     // A version word is 0xFFFE (vertex) or 0xFFFF (pixel) above major.minor.
     const DWORD vertex = m_results.halCaps.VertexShaderVersion;

@@ -3,10 +3,10 @@
 // trials switch the display mode.
 #include <memory>
 
+#include "checks/CheckRun.h"
 #include "checks/SubWindow.h"
 #include "framework/ComPtr.h"
 #include "resource.h"
-#include "ui/CheckerDlg.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void RunPass(IDirect3D9* direct3d, const D3DDISPLAYMODE& largest, const TrialPas
 
 } // namespace
 
-void CCheckerDlg::TryGameModes()
+void CheckRun::TryGameModes()
 {
     for (size_t i = 0; i < GameModeCount; ++i) {
         m_results.windowedModeOk[i] = false;

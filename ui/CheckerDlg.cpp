@@ -1,26 +1,24 @@
 #include "ui/CheckerDlg.h"
 
-#include "checks/CheckHooks.h"
 #include "resource.h"
 
 BEGIN_MESSAGE_MAP(CCheckerDlg, CDialog)
-    ON_WM_PAINT()
-    ON_WM_QUERYDRAGICON()
-    ON_BN_CLICKED(IDC_LOG_BUTTON, &CCheckerDlg::OnLogButton)
-    ON_NOTIFY(NM_CUSTOMDRAW, IDC_RESULT_LIST, &CCheckerDlg::OnCustomDrawList)
-    ON_WM_CTLCOLOR()
-    ON_WM_DRAWITEM()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+ON_BN_CLICKED(IDC_LOG_BUTTON, &CCheckerDlg::OnLogButton)
+ON_NOTIFY(NM_CUSTOMDRAW, IDC_RESULT_LIST, &CCheckerDlg::OnCustomDrawList)
+ON_WM_CTLCOLOR()
+ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 CCheckerDlg::CCheckerDlg(CWnd* parent)
     : CDialog(IDD_TARNIXCHECKER_DIALOG, parent),
-      m_hIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
-      m_hooks(std::make_unique<CheckHooks>())
+      m_hIcon(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME)))
 {
 }
 
-// The format lists and the verdict free themselves; CDialog destroys the
-// window if it still exists. The icon is a shared resource icon: not destroyed.
+// The findings and the verdict free themselves; CDialog destroys the window
+// if it still exists. The icon is a shared resource icon: not destroyed.
 CCheckerDlg::~CCheckerDlg() = default;
 
 void CCheckerDlg::DoDataExchange(CDataExchange* dx)

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
-#include "checks/CheckResults.h"
+#include "checks/CheckRun.h"
 #include "framework/Afx.h"
 
-struct CheckHooks; // checks/CheckHooks.h: the run's seams, for tests
-
 // The tool's only window: the check run happens while it initialises, then it
-// shows the findings and writes the log on request.
-class CCheckerDlg : public CDialog {
+// shows the findings and writes the log on request. The checks are the run's
+// own and the reports' contents come from report/; this class asks the
+// start-up question, fills the controls and shows the messages.
+class CCheckerDlg : public CDialog, private CheckRun {
 public:
     explicit CCheckerDlg(CWnd* parent = nullptr);
     ~CCheckerDlg() override;
@@ -18,27 +17,18 @@ public:
     // The check run (also the framework's dialog initialisation).
     BOOL OnInitDialog() override;
     void InitResults();
-    void RunChecks(CheckMode checkMode);
-
-    // Adapter survey.
-    void QueryHalCaps();
-    void QueryDesktopMode();
-    void CollectBackBufferFormats();
-    void FindLargestDisplayMode();
-    void CollectDepthFormats();
-    void RecordShaderVersions();
-
-    // Game-mode trial (full check only).
-    void TryGameModes();
+    // The steps after the start-up question: the adapter survey and the
+    // game-mode trial, as the run itself takes them.
+    using CheckRun::RunChecks, CheckRun::QueryHalCaps, CheckRun::QueryDesktopMode, CheckRun::CollectBackBufferFormats,
+        CheckRun::FindLargestDisplayMode, CheckRun::CollectDepthFormats, CheckRun::TryGameModes,
+        CheckRun::RecordShaderVersions;
 
     // Reports.
     void FillResultTable();
     void WriteLogFile();
 
-    const CheckResults& Results() const { return m_results; }
-    CheckResults& Results() { return m_results; }
+    using CheckRun::Hooks, CheckRun::Results;
     const std::wstring& VerdictText() const { return verdictText; }
-    CheckHooks& Hooks() { return *m_hooks; }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -53,12 +43,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void RunStep(const char* name, void (CCheckerDlg::*step)());
-    void Trace(const char* name);
-
-    CheckResults m_results;
     std::wstring verdictText;
     CListCtrl m_list;
     HICON m_hIcon;
-    std::unique_ptr<CheckHooks> m_hooks;
 };

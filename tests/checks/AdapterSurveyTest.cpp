@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "checks/CandidateFormats.h"
+#include "checks/CheckRun.h"
 #include "tests/checks/D3DTestUtil.h"
 #include "tests/support/D3DNames.h"
 #include "tests/support/FakeDirect3D9.h"
-#include "ui/CheckerDlg.h"
 
 namespace {
 
@@ -27,24 +27,24 @@ D3DDISPLAYMODE Mode(UINT width, UINT height, UINT refresh, D3DFORMAT format = X8
 
 class AdapterSurvey : public ::testing::Test {
 protected:
-    // Hands the fake to the dialog as its Direct3D object.
+    // Hands the fake to the run as its Direct3D object.
     void Attach(FakeAdapter adapter)
     {
         m_fake.Adapter() = std::move(adapter);
         m_fake.AddRef();
-        m_dlg.Results().direct3d.reset(&m_fake);
+        m_results.direct3d.reset(&m_fake);
     }
 
     // The survey as the check run calls it.
     void Survey(FakeAdapter adapter)
     {
         Attach(std::move(adapter));
-        m_dlg.QueryHalCaps();
-        m_dlg.QueryDesktopMode();
-        m_dlg.CollectBackBufferFormats();
-        m_dlg.FindLargestDisplayMode();
-        m_dlg.CollectDepthFormats();
-        m_dlg.RecordShaderVersions();
+        m_run.QueryHalCaps();
+        m_run.QueryDesktopMode();
+        m_run.CollectBackBufferFormats();
+        m_run.FindLargestDisplayMode();
+        m_run.CollectDepthFormats();
+        m_run.RecordShaderVersions();
     }
 
     // The recorded calls whose text starts with one of `prefixes`, in order.
@@ -62,10 +62,11 @@ protected:
         return calls;
     }
 
-    const CheckResults& R() const { return m_dlg.Results(); }
+    const CheckResults& R() const { return m_results; }
 
     FakeDirect3D9 m_fake;
-    CCheckerDlg m_dlg;
+    CheckRun m_run;
+    CheckResults& m_results = m_run.Results();
 };
 
 TEST(CandidateTables, HoldTheFormatsInTheirOrder)
@@ -271,8 +272,8 @@ TEST_F(AdapterSurvey, ShaderVersionsAreBits8To15And0To7)
         SCOPED_TRACE(::testing::Message() << std::hex << c.vertex << " " << c.pixel);
         m_fake.Adapter().caps.VertexShaderVersion = c.vertex;
         m_fake.Adapter().caps.PixelShaderVersion = c.pixel;
-        m_dlg.QueryHalCaps();
-        m_dlg.RecordShaderVersions();
+        m_run.QueryHalCaps();
+        m_run.RecordShaderVersions();
         EXPECT_EQ(R().vertexShaderMajor, c.vertexMajor);
         EXPECT_EQ(R().vertexShaderMinor, c.vertexMinor);
         EXPECT_EQ(R().pixelShaderMajor, c.pixelMajor);
@@ -290,7 +291,7 @@ TEST_P(FailedQuery, CapsRecordShaderZero)
     adapter.capsResult = D3DERR_NOTAVAILABLE;
     adapter.scribbleOnFailure = GetParam();
     // Whatever the record held before must not show through either.
-    std::memset(&m_dlg.Results().halCaps, 0x5A, sizeof m_dlg.Results().halCaps);
+    std::memset(&m_results.halCaps, 0x5A, sizeof m_results.halCaps);
     Survey(adapter);
 
     EXPECT_EQ(R().halCaps.VertexShaderVersion, 0u);
@@ -312,7 +313,7 @@ TEST_P(FailedQuery, DesktopModeLeavesEverythingZeroed)
     adapter.modes[X8R8G8B8] = {Mode(1280, 1024, 60)};
     adapter.depthFormats = {D3DFMT_D16};
     adapter.depthMatches = {{X8R8G8B8, D3DFMT_D16}};
-    std::memset(&m_dlg.Results().desktopMode, 0x5A, sizeof m_dlg.Results().desktopMode);
+    std::memset(&m_results.desktopMode, 0x5A, sizeof m_results.desktopMode);
     Survey(adapter);
 
     EXPECT_EQ(R().desktopMode, D3DDISPLAYMODE{});

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "checks/CheckRun.h"
 #include "tests/checks/D3DTestUtil.h"
 #include "tests/checks/ProbeWindowLog.h"
 #include "tests/support/FakeDirect3D9.h"
-#include "ui/CheckerDlg.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ protected:
     GameModeTrial()
     {
         m_fake.AddRef();
-        CheckResults& r = m_dlg.Results();
+        CheckResults& r = m_results;
         r.direct3d.reset(&m_fake);
         r.largestMode = {1280, 1024, 60, D3DFMT_X8R8G8B8};
         Fill(r.fullscreenBackBufferFormats, kFullscreenBackBuffers);
@@ -76,7 +76,7 @@ protected:
     // and each device is gone before its window.
     void Run()
     {
-        m_dlg.TryGameModes();
+        m_run.TryGameModes();
 
         EXPECT_LE(m_log.MostAlive(), 1);
         EXPECT_EQ(m_log.Sequence().find_first_of("SV"), std::string::npos)
@@ -129,7 +129,8 @@ protected:
     }
 
     FakeDirect3D9 m_fake;
-    CCheckerDlg m_dlg;
+    CheckRun m_run;
+    CheckResults& m_results = m_run.Results();
     ProbeWindowLog m_log;
     std::vector<LONG> m_liveDevicesAtDestroy;
 };
@@ -150,12 +151,12 @@ class TrialSizes : public GameModeTrial, public ::testing::WithParamInterface<Si
 TEST_P(TrialSizes, TriesTheModesThatFitTheLargestMode)
 {
     const SizeCase& c = GetParam();
-    m_dlg.Results().largestMode.Width = c.largestWidth;
-    m_dlg.Results().largestMode.Height = c.largestHeight;
+    m_results.largestMode.Width = c.largestWidth;
+    m_results.largestMode.Height = c.largestHeight;
     Run();
 
-    EXPECT_EQ(Ok(m_dlg.Results().fullscreenModeOk), c.tried);
-    EXPECT_EQ(Ok(m_dlg.Results().windowedModeOk), c.tried);
+    EXPECT_EQ(Ok(m_results.fullscreenModeOk), c.tried);
+    EXPECT_EQ(Ok(m_results.windowedModeOk), c.tried);
 
     // A probe window for every mode, also for those too large to try.
     std::string pass;
@@ -208,7 +209,7 @@ class TrialPasses : public GameModeTrial, public ::testing::WithParamInterface<P
 TEST_P(TrialPasses, PassRunsOnlyWithBothOfItsLists)
 {
     const PassCase& c = GetParam();
-    CheckResults& r = m_dlg.Results();
+    CheckResults& r = m_results;
     Fill(r.fullscreenBackBufferFormats, c.fullscreenBackBuffers ? kFullscreenBackBuffers : std::vector<D3DFORMAT>{});
     Fill(r.fullscreenDepthFormats, c.fullscreenDepths ? kFullscreenDepths : std::vector<D3DFORMAT>{});
     Fill(r.windowedBackBufferFormats, c.windowedBackBuffers ? kWindowedBackBuffers : std::vector<D3DFORMAT>{});
@@ -265,12 +266,12 @@ TEST_F(GameModeTrial, FailedCreationsFalsifyOnlyTheirOwnResult)
             return c.succeeds(p) ? D3D_OK : D3DERR_NOTAVAILABLE;
         };
         fake.AddRef();
-        CheckResults& r = m_dlg.Results();
+        CheckResults& r = m_results;
         r.direct3d.reset(&fake);
         for (size_t i = 0; i < GameModeCount; ++i)
             r.fullscreenModeOk[i] = r.windowedModeOk[i] = true;
 
-        m_dlg.TryGameModes();
+        m_run.TryGameModes();
         r.direct3d.reset();
 
         EXPECT_EQ(Ok(r.fullscreenModeOk), c.fullscreen);

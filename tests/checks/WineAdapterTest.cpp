@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "checks/CheckHooks.h"
+#include "checks/CheckRun.h"
 #include "checks/Direct3D.h"
 #include "tests/checks/D3DTestUtil.h"
 #include "tests/checks/ProbeWindowLog.h"
@@ -376,15 +377,15 @@ TEST_F(WineChecks, SurveyOfFullAndSimpleCheckIsTheSame)
 // refuses every format check, so the lists stay empty and nothing is tried.
 TEST(WineSurvey, UnknownDesktopFormatFailsEveryFormatCheck)
 {
-    CCheckerDlg dlg;
-    CheckResults& r = dlg.Results();
+    CheckRun run;
+    CheckResults& r = run.Results();
     r.direct3d = CreateSystemDirect3D9(Direct3DSdkVersion);
     ASSERT_TRUE(r.direct3d);
     r.desktopMode = {};
-    dlg.CollectBackBufferFormats();
-    dlg.FindLargestDisplayMode();
-    dlg.CollectDepthFormats();
-    dlg.TryGameModes();
+    run.CollectBackBufferFormats();
+    run.FindLargestDisplayMode();
+    run.CollectDepthFormats();
+    run.TryGameModes();
 
     EXPECT_EQ(Formats(r.fullscreenBackBufferFormats), std::vector<D3DFORMAT>{});
     EXPECT_EQ(Formats(r.windowedBackBufferFormats), std::vector<D3DFORMAT>{});

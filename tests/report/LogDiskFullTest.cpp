@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "framework/Handle.h"
-#include "tests/report/ReportHost.h"
-#include "tests/support/MessageBoxWatcher.h"
+#include "report/LogFile.h"
+#include "tests/support/Findings.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -28,22 +28,14 @@ bool FilesAreLimited()
     return !ok || written < bytes.size();
 }
 
-TEST(LogFileDiskFull, NoConfirmationAndNoPartialFile)
+TEST(LogFileDiskFull, FailsAndLeavesNoPartialFile)
 {
     TempDir dir(true);
     ASSERT_TRUE(FilesAreLimited()) << "run this program through limit-file-size.sh";
-    ReportHost dlg;
-    ASSERT_NE(dlg.m_hWnd, nullptr);
-    SetFindings(dlg.Results(), {IDYES, {3, 0}, {3, 0}, 9, "9.0c", {true, true, true}, {true, true, true}});
+    const CheckResults findings =
+        MakeFindings({IDYES, {3, 0}, {3, 0}, 9, "9.0c", {true, true, true}, {true, true, true}});
 
-    std::vector<MessageBoxInfo> boxes;
-    {
-        MessageBoxWatcher watcher({IDOK});
-        dlg.WriteLogFile();
-        boxes = watcher.Seen();
-    }
-
-    EXPECT_TRUE(boxes.empty()) << "a report cut short was confirmed";
+    EXPECT_FALSE(WriteLog("output.log", LogLines(findings))) << "a report cut short counted as written";
     EXPECT_FALSE(FileExists(dir.File(L"output.log")));
 }
 

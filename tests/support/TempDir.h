@@ -22,4 +22,6 @@ private:
 
 // The whole content of a file as bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::wstring& path);
+// Creates or replaces the file with exactly these bytes; false on failure.
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);

@@ -1,22 +1,8 @@
 #pragma once
 
-#include "resource.h"
-#include "ui/CheckerDlg.h"
+#include <windows.h>
 
-// The real main dialog, created modeless, without the check run: it only
-// takes its list control, so that a test can set the findings itself and
-// then build the reports from them.
-class ReportHost : public CCheckerDlg {
-public:
-    ReportHost() { Create(IDD_TARNIXCHECKER_DIALOG); }
-
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-        InitResults();
-        return TRUE;
-    }
-};
+#include "checks/CheckResults.h"
 
 // The findings a report test starts from.
 struct Findings {
@@ -42,4 +28,11 @@ inline void SetFindings(CheckResults& r, const Findings& f)
         r.windowedModeOk[i] = f.windowed[i];
         r.fullscreenModeOk[i] = f.fullscreen[i];
     }
+}
+
+inline CheckResults MakeFindings(const Findings& f)
+{
+    CheckResults r;
+    SetFindings(r, f);
+    return r;
 }
