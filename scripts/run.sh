@@ -6,6 +6,10 @@
 # Without a display it runs on a private Xvfb and plays it through as a person
 # would: answers the start-up question with Yes, presses the log button, closes
 # the tool, prints output.log and saves a screenshot of the dialog.
+#
+# TARNIX_DPI=120 (144, ...) opens it at that screen scale, and
+# TARNIX_DIALOG_FONT="Noto Sans CJK JP" with that font standing in for the
+# dialog's; each setting gets a Wine prefix of its own (scripts/wine-env.sh).
 set -euo pipefail
 start_dir=$PWD
 cd "$(dirname "$(realpath "$0")")/.."

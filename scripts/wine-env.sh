@@ -7,12 +7,32 @@
 # Runs COMMAND with WINEPREFIX, DISPLAY and the rest set up, then tears down what
 # it started. Uses $DISPLAY when TARNIX_USE_DISPLAY=1 and a display is there,
 # otherwise a private Xvfb.
+#
+# TARNIX_DPI (96, 120, 144...) sets the screen scale that programs see, and
+# TARNIX_DIALOG_FONT names a font to stand in for the dialog font "MS UI
+# Gothic". Each combination gets a prefix of its own beside the default one,
+# which keeps the system's scale and the usual substitutes.
 set -euo pipefail
 
 build_dir=$(realpath "$1")
 shift
 
-export WINEPREFIX="$build_dir/wineprefix"
+scale_suffix() {
+    if [ -n "${TARNIX_DPI:-}" ]; then
+        case "$TARNIX_DPI" in
+        *[!0-9]*) echo "wine-env: TARNIX_DPI must be a number, not '$TARNIX_DPI'" >&2; return 1 ;;
+        esac
+        printf -- '-dpi%s' "$TARNIX_DPI"
+    fi
+    if [ -n "${TARNIX_DIALOG_FONT:-}" ]; then
+        printf -- '-font-%s' "$(printf %s "$TARNIX_DIALOG_FONT" | tr -c 'A-Za-z0-9' '_')"
+    fi
+}
+
+suffix=$(scale_suffix)
+export WINEPREFIX="$build_dir/wineprefix$suffix"
+# What this prefix was made for; wine-run compares it with what a test asks.
+export TARNIX_PREFIX_SCALE="${TARNIX_DPI:-}/${TARNIX_DIALOG_FONT:-}"
 export WINEDEBUG=${WINEDEBUG:--all}
 # No .NET or HTML engine: nothing here needs them, and Wine would offer to
 # install them. The test runner (wine-run) adds each test's own overrides.
@@ -68,6 +88,21 @@ make_prefix() {
     touch "$stamp"
 }
 
+# Wine reads both settings when a program starts.
+apply_scale() {
+    local stamp="$WINEPREFIX/.tarnix-scale"
+    [ -f "$stamp" ] && return 0
+    if [ -n "${TARNIX_DPI:-}" ]; then
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$TARNIX_DPI" /f >/dev/null 2>&1
+    fi
+    if [ -n "${TARNIX_DIALOG_FONT:-}" ]; then
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "MS UI Gothic" \
+            /t REG_SZ /d "$TARNIX_DIALOG_FONT" /f >/dev/null 2>&1
+    fi
+    wineserver -w
+    touch "$stamp"
+}
+
 # The caption buttons' glyphs (the close box's cross) come from the Marlett
 # symbol font, which a new prefix lacks: without it they draw as letters.
 # Wine's own copy from Debian's fonts-wine serves.
@@ -82,6 +117,7 @@ else
     start_xvfb
 fi
 make_prefix
+[ "$TARNIX_PREFIX_SCALE" = / ] || apply_scale
 add_fonts
 # A persistent server saves every later wine start its 1-3 s of set-up.
 wineserver -p

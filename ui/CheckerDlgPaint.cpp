@@ -3,6 +3,66 @@
 #include "resource.h"
 #include "ui/CheckerDlg.h"
 
+namespace {
+
+// A dialog grows with its font in pixels (a larger screen scale, a larger
+// substitute font); while its client area still fits inside the picture, the
+// picture is copied unscaled and the faces keep their original rule.
+bool ClientFitsPicture(const RECT& client, SIZE picture)
+{
+    return client.right - client.left <= picture.cx && client.bottom - client.top <= picture.cy;
+}
+
+// The whole picture stretched onto `dest`; the target's clipping keeps the
+// part that shows. Halftone averages the picture's pixels under each screen
+// pixel, so its soft gradients grow without the steps and uneven rows of
+// pixel replication. It computes each pixel from its place in `dest` alone,
+// so a copy shifted by whole pixels gives the same pixels there.
+void StretchPicture(HDC target, const RECT& dest, HDC picture, SIZE size)
+{
+    const int oldMode = ::SetStretchBltMode(target, HALFTONE);
+    // Halftone patterns are aligned to the brush origin, which its mode change
+    // leaves undefined.
+    POINT oldOrigin{};
+    ::SetBrushOrgEx(target, 0, 0, &oldOrigin);
+    ::StretchBlt(target, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, picture, 0, 0, size.cx,
+                 size.cy, SRCCOPY);
+    ::SetBrushOrgEx(target, oldOrigin.x, oldOrigin.y, nullptr);
+    ::SetStretchBltMode(target, oldMode);
+}
+
+// A button face's background, drawn into the button's own device context;
+// `button` is the button's rectangle in the dialog's client coordinates.
+void PaintFacePicture(HDC hdc, const RECT& client, const RECT& button)
+{
+    CBitmap picture;
+    picture.LoadBitmap(AfxGetResourceHandle(), IDB_BACKGROUND);
+    const SIZE size = picture.GetSize();
+    CMemoryDC memory(hdc);
+    CSelectObject select(memory.GetSafeHdc(), picture.m_hBitmap);
+    if (!ClientFitsPicture(client, size)) {
+        // The background's own stretch, shifted so that the point under the
+        // button lands on the face's origin: the face shows exactly the
+        // stretched background under it, the button mapped onto the picture by
+        // picture size over client size without rounding that piece to whole
+        // picture pixels.
+        const RECT shifted = {client.left - button.left, client.top - button.top, client.right - button.left,
+                              client.bottom - button.top};
+        StretchPicture(hdc, shifted, memory.GetSafeHdc(), size);
+        return;
+    }
+    // The picture from the point under the button, scaled by the ratio of the
+    // client area to the picture. A client area a little smaller than the
+    // picture (348 x 226 with the usual fonts) shrinks it; the default mode
+    // ANDs the merged pixels into dark specks, this one keeps whole pixels.
+    const int oldMode = ::SetStretchBltMode(hdc, COLORONCOLOR);
+    ::StretchBlt(hdc, client.left, client.top, client.right - client.left, client.bottom - client.top,
+                 memory.GetSafeHdc(), button.left, button.top, size.cx, size.cy, SRCCOPY);
+    ::SetStretchBltMode(hdc, oldMode);
+}
+
+} // namespace
+
 void CCheckerDlg::OnPaint()
 {
     CPaintDC dc(m_hWnd);
@@ -24,6 +84,14 @@ void CCheckerDlg::OnPaint()
     const SIZE size = picture.GetSize();
     CMemoryDC memory(dc.GetSafeHdc());
     CSelectObject select(memory.GetSafeHdc(), picture.m_hBitmap);
+    RECT client;
+    GetClientRect(&client);
+    if (!ClientFitsPicture(client, size)) {
+        // Copied unscaled, the picture would leave strips of a grown client
+        // unpainted: nothing else paints there, not even an erase.
+        StretchPicture(dc.GetSafeHdc(), client, memory.GetSafeHdc(), size);
+        return;
+    }
     ::BitBlt(dc.GetSafeHdc(), 0, 0, size.cx, size.cy, memory.GetSafeHdc(), 0, 0, SRCCOPY);
 }
 
@@ -46,22 +114,7 @@ void CCheckerDlg::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem)
         ::GetWindowRect(drawItem->hwndItem, &button);
         ScreenToClient(&button);
 
-        {
-            // The piece of the picture under the button, scaled by the ratio
-            // of the client area to the picture.
-            CBitmap picture;
-            picture.LoadBitmap(AfxGetResourceHandle(), IDB_BACKGROUND);
-            const SIZE size = picture.GetSize();
-            CMemoryDC memory(hdc);
-            CSelectObject select(memory.GetSafeHdc(), picture.m_hBitmap);
-            // A client area a little smaller than the picture (348 x 226 with
-            // the usual fonts) shrinks it; the default mode ANDs the merged
-            // pixels into dark specks, this one keeps whole pixels.
-            const int oldMode = ::SetStretchBltMode(hdc, COLORONCOLOR);
-            ::StretchBlt(hdc, client.left, client.top, client.right - client.left, client.bottom - client.top,
-                         memory.GetSafeHdc(), button.left, button.top, size.cx, size.cy, SRCCOPY);
-            ::SetStretchBltMode(hdc, oldMode);
-        }
+        PaintFacePicture(hdc, client, button);
 
         RECT item = drawItem->rcItem;
         const bool pressed = (drawItem->itemState & ODS_SELECTED) != 0;

@@ -9,6 +9,8 @@
 #include "framework/Gdi.h"
 #include "framework/Handle.h"
 #include "resource.h"
+#include "tests/support/BackgroundExpectation.h"
+#include "tests/support/ControlAreas.h"
 #include "tests/support/DialogHarness.h"
 #include "tests/support/GuiObjectCounts.h"
 #include "tests/support/Pixels.h"
@@ -16,38 +18,6 @@
 #include "tests/support/WindowWaits.h"
 
 namespace {
-
-const int kVisibleControls[] = {IDOK, IDC_RESULT_LIST, IDC_LOG_BUTTON, IDC_VERDICT};
-
-bool Inside(const RECT& r, int x, int y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
-BOOL CALLBACK FindGroupBox(HWND child, LPARAM lParam)
-{
-    if ((::GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX)
-        return TRUE;
-    *reinterpret_cast<HWND*>(lParam) = child;
-    return FALSE;
-}
-
-// The untitled group box draws only its frame: two-pixel lines on its sides
-// and bottom, and one near the top, half a text line down.
-std::vector<RECT> GroupBoxFrame(HWND dialog)
-{
-    HWND box = nullptr;
-    ::EnumChildWindows(dialog, &FindGroupBox, reinterpret_cast<LPARAM>(&box));
-    if (box == nullptr)
-        return {};
-    RECT r{};
-    ::GetWindowRect(box, &r);
-    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    return {{r.left, r.top, r.left + 2, r.bottom},
-            {r.right - 2, r.top, r.right, r.bottom},
-            {r.left, r.bottom - 2, r.right, r.bottom},
-            {r.left, r.top, r.right, r.top + 16}};
-}
 
 TEST(CheckerDlgPaint, BackgroundIsThePictureUnscaledAtTheOrigin)
 {
@@ -61,10 +31,7 @@ TEST(CheckerDlgPaint, BackgroundIsThePictureUnscaledAtTheOrigin)
     const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
         Repaint(dialog);
         screen = CaptureClient(dialog);
-        for (int id : kVisibleControls)
-            controls.push_back(ChildRect(dialog, id));
-        for (const RECT& line : GroupBoxFrame(dialog))
-            controls.push_back(line);
+        controls = ControlAreas(dialog);
         ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
     ASSERT_TRUE(run.shown);
@@ -149,9 +116,11 @@ TEST(CheckerDlgPaint, VerdictIsWhiteTextWithNoBoxBehindIt)
     EXPECT_LT(verdict.differing * 10, verdict.total * 3);
 }
 
-// The button faces at several client sizes: the face is the picture from the
-// point under the button, scaled by client size over picture size, with the
-// face text centred on it.
+// The button faces at several client sizes, with the face text centred on
+// them. While the client fits inside the picture, the face is the picture from
+// the point under the button, scaled by client size over picture size; a
+// larger client shows the picture stretched over it, and the face the piece of
+// that stretch under the button.
 struct FaceCase {
     const char* name;
     int scale; // client size over picture size; 0: the size the dialog opens with
@@ -217,8 +186,18 @@ TEST_P(CheckerDlgButtonFace, ContinuesThePictureUnderTheButton)
         ASSERT_EQ(client.right, picture.width * c.scale);
         ASSERT_EQ(client.bottom, picture.height * c.scale);
     }
+    const SIZE pictureSize = {picture.width, picture.height};
+    const SIZE clientSize = {client.right, client.bottom};
+    const bool stretched = !ClientFitsPicture(pictureSize, clientSize);
+    // The colours of the stretched background under face pixel (x, y).
+    auto stretchedUnder = [&](const RECT& button, int x, int y) {
+        const PicturePlace place = BackgroundSource(pictureSize, clientSize, button.left + x, button.top + y);
+        return PictureNear(picture, place.x, place.y, c.reach);
+    };
     // Picture pixels near where face pixel (x, y) maps to.
     auto shows = [&](const RECT& button, int x, int y, COLORREF pixel) {
+        if (stretched)
+            return stretchedUnder(button, x, y).Holds(pixel, kFilterSlack);
         const int px = button.left + x * picture.width / client.right;
         const int py = button.top + y * picture.height / client.bottom;
         for (int dy = -c.reach; dy <= c.reach; ++dy) {
@@ -246,8 +225,9 @@ TEST_P(CheckerDlgButtonFace, ContinuesThePictureUnderTheButton)
                 const COLORREF pixel = face.At(x, y);
                 if (shows(r.button, x, y, pixel))
                     continue;
-                const COLORREF under = picture.At(r.button.left + x * picture.width / client.right,
-                                                  r.button.top + y * picture.height / client.bottom);
+                const COLORREF under = stretched ? stretchedUnder(r.button, x, y).Darkest()
+                                                 : picture.At(r.button.left + x * picture.width / client.right,
+                                                              r.button.top + y * picture.height / client.bottom);
                 if (!NoDarkerThan(pixel, under) && ++wrong <= 5)
                     ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << pixel << " over " << under;
                 text = {std::min<LONG>(text.left, x), std::min<LONG>(text.top, y), std::max<LONG>(text.right, x + 1),
@@ -263,7 +243,7 @@ TEST_P(CheckerDlgButtonFace, ContinuesThePictureUnderTheButton)
 }
 
 INSTANTIATE_TEST_SUITE_P(ClientSizes, CheckerDlgButtonFace,
-                         ::testing::Values(FaceCase{"AsLargeAsThePicture", 1, 0}, FaceCase{"TwiceThePicture", 2, 0},
+                         ::testing::Values(FaceCase{"AsLargeAsThePicture", 1, 0}, FaceCase{"TwiceThePicture", 2, 1},
                                            // 348 x 226 with IPAPGothic: shrunk a little, without
                                            // pixels that are in none of the picture's places.
                                            FaceCase{"AsTheDialogOpens", 0, 1}),
