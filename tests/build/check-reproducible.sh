@@ -85,7 +85,12 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$first/build/CMakeCache.
 [ "$zip" = "TarnixChecker-$version-win64.zip" ] || flunk "the zip is $zip, not marked $version"
 unzip -q "$first/result/$zip" -d "$tmp/unzipped"
 # The version resource's strings are UTF-16: each character followed by a zero byte.
-utf16=$(printf '%s' "$version" | sed 's/[.]/\\./g; s/./&\\x00/g')
+utf16=""
+for ((i = 0; i < ${#version}; i++)); do
+    c=${version:i:1}
+    [ "$c" = . ] && c='\.'
+    utf16+="$c\x00"
+done
 LC_ALL=C grep -a -q -P "$utf16" "$tmp/unzipped/TarnixChecker.exe" || flunk "the exe's version strings lack $version"
 grep -q -F "Tarnix Checker $version" "$tmp/unzipped/README.txt" || flunk "README.txt lacks $version"
 
@@ -96,7 +101,7 @@ notices=$tmp/unzipped/THIRD-PARTY-NOTICES.txt
 # The library, the file of it the linker took, and words of its licence text.
 while IFS='|' read -r library file licence; do
     grep -q -F "$library" "$notices" || flunk "the notices do not name $library"
-    grep -q -E "Files:.* $file( |$)" "$notices" || flunk "the notices do not list $file"
+    grep -q -E "Files:.* $file[[:space:]]" "$notices" || flunk "the notices do not list $file"
     grep -q -F "$licence" "$notices" || flunk "the notices lack the licence text: $licence"
 done <<'EOF'
 winpthreads, the POSIX threads library|libpthread.a|Permission is hereby granted, free of charge, to any person obtaining
