@@ -141,8 +141,7 @@ sh tests/build/check-pe.sh "$stage/TarnixChecker.exe"
 
 echo "release: $dist/$name"
 if [ $signing = yes ]; then
-    echo "release: signed with Authenticode (SHA-256), signing time $(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S UTC')" \
-        "${TARNIX_SIGN_TIMESTAMP_URL:+, time-stamped by $TARNIX_SIGN_TIMESTAMP_URL}"
+    echo "release: signed with Authenticode (SHA-256), signing time $(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S UTC')${TARNIX_SIGN_TIMESTAMP_URL:+, time-stamped by $TARNIX_SIGN_TIMESTAMP_URL}"
 else
     echo "release: NOT signed (set TARNIX_SIGN_PKCS12 and TARNIX_SIGN_PASSWORD_FILE to sign)"
 fi
