@@ -84,6 +84,9 @@ make_prefix() {
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x1024 /f >/dev/null 2>&1
     # A crash must fail a test, not wait on a dialog that nobody sees.
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    # No audio driver: the checker plays no sound, and Wine's ALSA driver
+    # prints errors on a machine without a sound card.
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f >/dev/null 2>&1
     wineserver -w
     touch "$stamp"
 }

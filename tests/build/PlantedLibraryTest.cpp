@@ -1,7 +1,9 @@
 // A folder with planted d3d9.dll and comctl32.dll beside the program: the
 // checker's way of loading takes the system's copies all the same, with the
 // library-search flags and without them, and a manifest planted beside the
-// program that claims those libraries as its own is not read.
+// program that claims those libraries as its own is not read. Libraries that
+// system libraries load later by their bare names are not taken from beside
+// the real checker either.
 //
 // Run with WINEDLLOVERRIDES preferring files on disk for those libraries: by
 // default Wine takes its built-in copies whatever the search, and the controls
@@ -12,6 +14,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/Handle.h"
 #include "tests/support/ProgramPath.h"
@@ -22,6 +25,16 @@
 namespace {
 
 const wchar_t* const kPlantedNames[] = {L"d3d9.dll", L"comctl32.dll", L"dxdiagn.dll"};
+
+// Libraries that system libraries load by their bare names while the checker
+// runs, long after its start and out of its sight: while the diagnostics
+// provider surveys the machine, winmm opens the MIDI mapper and msvfw32 the
+// video codecs that the registry names. Only the process-wide restriction made
+// at start-up keeps the program's folder out of those searches. The names are
+// Wine's (Windows's provider loads others); the control below fails if Wine
+// stops loading them. Wine's delay-load helper (msimg32.dll for uxtheme)
+// ignores the restriction altogether, so it cannot serve here.
+const std::vector<const wchar_t*> kLazilyLoaded = {L"midimap.dll", L"msrle32.dll"};
 
 // Names the planted libraries as files of the program's own assembly, which
 // sends the loader to the program's folder for them before any search.
@@ -67,10 +80,12 @@ DWORD RunProgram(const std::wstring& exe, const std::wstring& args, const std::w
 // planted.dll under its own name too.
 class PlantedFolder {
 public:
-    PlantedFolder(const std::wstring& from, const wchar_t* program) : m_program(m_dir.File(program))
+    PlantedFolder(const std::wstring& from, const wchar_t* program,
+                  std::vector<const wchar_t*> names = {std::begin(kPlantedNames), std::end(kPlantedNames)})
+        : m_program(m_dir.File(program)), m_names(std::move(names))
     {
         EXPECT_TRUE(::CopyFileW(from.c_str(), m_program.c_str(), FALSE));
-        for (const wchar_t* name : kPlantedNames)
+        for (const wchar_t* name : m_names)
             EXPECT_TRUE(::CopyFileW(Sibling(L"planted.dll").c_str(), m_dir.File(name).c_str(), FALSE));
         EXPECT_TRUE(::CopyFileW(Sibling(L"planted.dll").c_str(), m_dir.File(L"planted.dll").c_str(), FALSE));
     }
@@ -91,7 +106,7 @@ public:
     std::wstring PlantedCopiesRun() const
     {
         std::wstring run;
-        for (const wchar_t* name : kPlantedNames) {
+        for (const wchar_t* name : m_names) {
             if (FileExists(m_dir.File(std::wstring(name) + L".loaded")))
                 run += std::wstring(name) + L" ";
         }
@@ -104,7 +119,17 @@ public:
 private:
     TempDir m_dir;
     std::wstring m_program;
+    std::vector<const wchar_t*> m_names;
 };
+
+// Plays the program in `folder` through a simple check, from its own folder,
+// as a player who double-clicked it there would.
+void PlaySimpleCheck(const PlantedFolder& folder)
+{
+    const std::wstring args = L"--checker \"" + folder.Program() + L"\" --workdir \"" + folder.Path() +
+                              L"\" --answer no --log 0 --close exit --timeout 60000";
+    EXPECT_EQ(RunProgram(BuiltProgram(TARNIX_DRIVE_EXE), args), 0u) << "the dialog did not open and close as it should";
+}
 
 TEST(PlantedLibraries, AreNeverLoaded)
 {
@@ -138,10 +163,31 @@ TEST(PlantedLibraries, PlantedManifestIsNotRead)
 
     PlantedFolder checker(BuiltProgram(TARNIX_CHECKER_EXE), L"TarnixChecker.exe");
     ASSERT_NO_FATAL_FAILURE(checker.PlantManifest());
-    const std::wstring args = L"--checker \"" + checker.Program() + L"\" --workdir \"" + checker.Path() +
-                              L"\" --answer no --log 0 --close exit --timeout 60000";
-    EXPECT_EQ(RunProgram(BuiltProgram(TARNIX_DRIVE_EXE), args), 0u) << "the dialog did not open and close as it should";
+    PlaySimpleCheck(checker);
     EXPECT_EQ(Utf8(checker.PlantedCopiesRun()), "") << "planted copies whose code ran";
+}
+
+// The real checker, whose start-up restricts the search, against the same
+// program started as on a Windows 7 without the library-search update, which
+// keeps its folder searched: the control that shows the planted copies are
+// there to be taken.
+TEST(PlantedLibraries, LazyLoadsInsideSystemLibrariesSkipTheProgramsFolder)
+{
+    struct Case {
+        const char* program;
+        const wchar_t* name;
+        const char* plantedRun;
+    };
+    const Case cases[] = {
+        {TARNIX_CHECKER_EXE, L"TarnixChecker.exe", ""},
+        {TARNIX_UNRESTRICTED_CHECKER_EXE, L"checker_without_search_flags.exe", "midimap.dll msrle32.dll "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.name));
+        PlantedFolder folder(BuiltProgram(c.program), c.name, kLazilyLoaded);
+        PlaySimpleCheck(folder);
+        EXPECT_EQ(Utf8(folder.PlantedCopiesRun()), c.plantedRun) << "planted copies whose code ran";
+    }
 }
 
 } // namespace

@@ -1,41 +1,140 @@
 #!/usr/bin/env bash
-# Two release builds of the same sources, from copies in different folders and
-# one after the other, must give byte-identical exes and zips, and no build
-# folder may show in the exe.
+# Two signed release builds of the same sources, from copies in different
+# folders and one after the other, must give byte-identical exes and zips, and
+# no build folder may show in the exe. The two builds serve every other check
+# of the release too, so that the test suite builds the release only twice:
 #
-#   bash tests/build/check-reproducible.sh SOURCE_DIR
+# - the copies are git repositories with an uncommitted change, released with
+#   TARNIX_RELEASE_DIRTY=1: the zip's name, the exe's version resource and
+#   README.txt say -dirty;
+# - the second build takes as its DIST_DIR the one the first made: the
+#   command reuses a folder it made itself;
+# - signed with a throw-away key and self-signed code-signing certificate
+#   made here: the signature verifies against that certificate as the trusted
+#   root (and not without it), the signed exe passes the image check and
+#   plays a simple check under Wine, and the password shows in no output;
+# - the zip holds the exe, README.txt and THIRD-PARTY-NOTICES.txt, whose
+#   notices name the threads library and the C runtime with their licences.
+#
+#   bash tests/build/check-reproducible.sh SOURCE_DIR TARNIX_DRIVE_EXE
+# Runs on the build machine, inside scripts/wine-env.sh for the Wine part.
 set -euo pipefail
 src=$(realpath "$1")
+driver=$(realpath "$2")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+fail=0
+flunk() {
+    echo "FAIL: $*"
+    fail=1
+}
 
-# The copies have no git of their own: both take the dates of the source's commit.
-SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct)
-export SOURCE_DATE_EPOCH
+# The key lives in this temporary folder only, readable by its owner alone.
+key=$tmp/key
+(
+    umask 077
+    mkdir "$key"
+    openssl rand -hex 24 >"$key/password"
+    openssl req -x509 -newkey rsa:2048 -nodes -keyout "$key/key.pem" -out "$key/cert.pem" -days 7 \
+        -subj "/CN=Tarnix Checker throw-away test signer" \
+        -addext "keyUsage=critical,digitalSignature" -addext "extendedKeyUsage=codeSigning" 2>/dev/null
+    openssl pkcs12 -export -inkey "$key/key.pem" -in "$key/cert.pem" -out "$key/signer.p12" \
+        -passout "file:$key/password"
+)
+export TARNIX_SIGN_PKCS12=$key/signer.p12 TARNIX_SIGN_PASSWORD_FILE=$key/password TARNIX_RELEASE_DIRTY=1
+unset SOURCE_DATE_EPOCH TARNIX_SIGN_TIMESTAMP_URL
 
-# Different lengths, so that a path written anywhere shifts every byte after it.
+# Both copies carry one commit of the same files and date, and the same edit.
+date=$(git -C "$src" log -1 --format=%ct)
 copies=(a "second-copy-with-a-longer-path")
 for copy in "${copies[@]}"; do
-    mkdir -p "$tmp/$copy/src"
-    tar -C "$src" --exclude=./.git --exclude='./build*' --exclude=./dist --exclude=./out -cf - . |
-        tar -C "$tmp/$copy/src" -xf -
-    bash "$tmp/$copy/src/scripts/release.sh" "$tmp/$copy/build" "$tmp/$copy/dist" >"$tmp/$copy.log" 2>&1 ||
-        { cat "$tmp/$copy.log"; echo "FAIL: the release build in $copy failed"; exit 1; }
+    tree=$tmp/$copy/src
+    mkdir -p "$tree"
+    tar -C "$src" --exclude=./.git --exclude='./build*' --exclude=./dist --exclude=./out -cf - . | tar -C "$tree" -xf -
+    git -C "$tree" init -q
+    git -C "$tree" add -A
+    GIT_AUTHOR_DATE="@$date" GIT_COMMITTER_DATE="@$date" \
+        git -C "$tree" -c user.name=test -c user.email=test@invalid commit -q -m "sources under test"
+    echo "A trial edit." >>"$tree/README.md"
 done
 
 first=$tmp/${copies[0]}
 second=$tmp/${copies[1]}
-fail=0
-cmp "$first/build/TarnixChecker.exe" "$second/build/TarnixChecker.exe" || { echo "FAIL: the exes differ"; fail=1; }
-zip=$(cd "$first/dist" && ls TarnixChecker-*-win64.zip)
-cmp "$first/dist/$zip" "$second/dist/$zip" || { echo "FAIL: the zips differ"; fail=1; }
-cmp "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS" || { echo "FAIL: SHA256SUMS differ"; fail=1; }
+bash "$first/src/scripts/release.sh" "$first/build" "$first/dist" >"$first.log" 2>&1 ||
+    { cat "$first.log"; echo "FAIL: the release build in ${copies[0]} failed"; exit 1; }
+mkdir "$first/result"
+cp -p "$first/dist/"* "$first/result/"
+echo "an older release" >"$first/dist/TarnixChecker-0.9.0-win64.zip"
+bash "$second/src/scripts/release.sh" "$second/build" "$first/dist" >"$second.log" 2>&1 ||
+    { cat "$second.log"; echo "FAIL: the release build in ${copies[1]}, into the first one's dist folder, failed"; exit 1; }
+[ -e "$first/dist/TarnixChecker-0.9.0-win64.zip" ] && flunk "the reused dist folder was not emptied"
+
+zip=$(cd "$first/result" && ls TarnixChecker-*-win64.zip)
+cmp "$first/build/stage/TarnixChecker.exe" "$second/build/stage/TarnixChecker.exe" || flunk "the signed exes differ"
+cmp "$first/result/$zip" "$first/dist/$zip" || flunk "the zips differ"
+cmp "$first/result/SHA256SUMS" "$first/dist/SHA256SUMS" || flunk "SHA256SUMS differ"
 for copy in "${copies[@]}"; do
-    if grep -a -F -q -e "$tmp" -e "$src" "$tmp/$copy/build/TarnixChecker.exe"; then
-        echo "FAIL: a build or source folder shows in the exe"
-        fail=1
+    if grep -a -F -q -e "$tmp" -e "$src" "$tmp/$copy/build/stage/TarnixChecker.exe"; then
+        flunk "a build or source folder shows in the exe"
     fi
+    grep -F -q -f "$key/password" "$tmp/$copy.log" "$tmp/$copy/build/sign.log" && flunk "the password shows in the output"
 done
-[ $fail -eq 0 ] && echo "identical: TarnixChecker.exe and $zip ($(stat -c %s "$first/dist/$zip") bytes)"
-cat "$first/dist/SHA256SUMS"
+
+# The -dirty version everywhere a player could read one.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$first/build/CMakeCache.txt")-dirty
+[ "$zip" = "TarnixChecker-$version-win64.zip" ] || flunk "the zip is $zip, not marked $version"
+unzip -q "$first/result/$zip" -d "$tmp/unzipped"
+# The version resource's strings are UTF-16: each character followed by a zero byte.
+utf16=""
+for ((i = 0; i < ${#version}; i++)); do
+    c=${version:i:1}
+    [ "$c" = . ] && c='\.'
+    utf16+="$c\x00"
+done
+LC_ALL=C grep -a -q -P "$utf16" "$tmp/unzipped/TarnixChecker.exe" || flunk "the exe's version strings lack $version"
+grep -q -F "Tarnix Checker $version" "$tmp/unzipped/README.txt" || flunk "README.txt lacks $version"
+
+listing=$(unzip -Z1 "$first/result/$zip" | tr '\n' ' ')
+[ "$listing" = "TarnixChecker.exe README.txt THIRD-PARTY-NOTICES.txt " ] || flunk "the zip holds: $listing"
+notices=$tmp/unzipped/THIRD-PARTY-NOTICES.txt
+[ "$(grep -c $'\r$' "$notices")" = "$(wc -l <"$notices")" ] || flunk "THIRD-PARTY-NOTICES.txt has lines without CR LF"
+# The library, the file of it the linker took, and words of its licence text.
+while IFS='|' read -r library file licence; do
+    grep -q -F "$library" "$notices" || flunk "the notices do not name $library"
+    grep -q -E "Files:.* $file[[:space:]]" "$notices" || flunk "the notices do not list $file"
+    grep -q -F "$licence" "$notices" || flunk "the notices lack the licence text: $licence"
+done <<'EOF'
+winpthreads, the POSIX threads library|libpthread.a|Permission is hereby granted, free of charge, to any person obtaining
+the mingw-w64 C runtime|libmingwex.a|Redistributions in binary form must reproduce the accompanying
+libgcc, GCC's run-time support library|libgcc.a|GCC RUNTIME LIBRARY EXCEPTION
+EOF
+
+# One valid SHA-256 signature over the file as it is, trusted through the
+# throw-away certificate alone.
+signed=$tmp/unzipped/TarnixChecker.exe
+osslsigncode verify -CAfile "$key/cert.pem" -in "$signed" >"$tmp/verify.txt" 2>&1 || true
+grep -q '^Number of verified signatures: 1$' "$tmp/verify.txt" || flunk "no one verified signature"
+grep -q '^Signature verification: ok$' "$tmp/verify.txt" || flunk "the signature does not verify"
+grep -q '^Message digest algorithm *: SHA256$' "$tmp/verify.txt" || flunk "the digest is not SHA-256"
+current=$(sed -n 's/^Current message digest *: *\([0-9A-F]*\).*/\1/p' "$tmp/verify.txt")
+calculated=$(sed -n 's/^Calculated message digest *: *\([0-9A-F]*\).*/\1/p' "$tmp/verify.txt")
+[ -n "$current" ] && [ "$current" = "$calculated" ] || flunk "the signed digest $current is not the file's $calculated"
+[ $fail -eq 0 ] || cat "$tmp/verify.txt"
+osslsigncode verify -CAfile /etc/ssl/certs/ca-certificates.crt -in "$signed" >/dev/null 2>&1 &&
+    flunk "the signature verifies without the throw-away certificate as root"
+
+sh "$src/tests/build/check-pe.sh" "$signed" >"$tmp/pe.txt" || { cat "$tmp/pe.txt"; flunk "the signed exe fails the image check"; }
+
+# The signed exe plays a simple check through the driver, as a player would.
+if [ -z "${WINEPREFIX:-}" ]; then
+    flunk "no Wine prefix to play the signed exe in: run through scripts/wine-env.sh"
+else
+    mkdir "$tmp/play"
+    wine "$driver" --checker "Z:$signed" --answer no --log 1 --close exit --workdir "Z:$tmp/play" \
+        --timeout 60000 >"$tmp/play.txt" 2>&1 || { cat "$tmp/play.txt"; flunk "the signed exe did not play a simple check"; }
+    [ -s "$tmp/play/output.log" ] || flunk "the signed exe wrote no output.log"
+fi
+
+[ $fail -eq 0 ] && echo "identical and signed: TarnixChecker.exe and $zip ($(stat -c %s "$first/result/$zip") bytes)"
+cat "$first/result/SHA256SUMS"
 exit $fail
