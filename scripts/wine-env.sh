@@ -91,6 +91,20 @@ make_prefix() {
     touch "$stamp"
 }
 
+# A prefix for another scale or font starts as a copy of the ready default
+# one: the copy takes seconds where a new prefix boots for ten or more. The
+# default prefix's server may be running; it replaces its registry files
+# whole, so the copy never sees one half written.
+seed_prefix() {
+    local base="$build_dir/wineprefix"
+    [ "$WINEPREFIX" != "$base" ] || return 0
+    [ ! -f "$WINEPREFIX/.tarnix-ready" ] || return 0
+    [ -f "$base/.tarnix-ready" ] || return 0
+    rm -rf "$WINEPREFIX"
+    cp -a "$base" "$WINEPREFIX"
+    rm -f "$WINEPREFIX/.tarnix-scale"
+}
+
 # Wine reads both settings when a program starts.
 apply_scale() {
     local stamp="$WINEPREFIX/.tarnix-scale"
@@ -119,6 +133,7 @@ if [ "${TARNIX_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
 else
     start_xvfb
 fi
+seed_prefix
 make_prefix
 [ "$TARNIX_PREFIX_SCALE" = / ] || apply_scale
 add_fonts
