@@ -2,7 +2,6 @@
 // coloured at every repaint, and the log file with its confirmation.
 #include "report/LogFile.h"
 #include "report/ResultRows.h"
-#include "resource.h"
 #include "ui/CheckerDlg.h"
 
 void CCheckerDlg::FillResultTable()
