@@ -32,6 +32,10 @@ struct RunRecord {
     std::vector<std::string> steps;
     DialogRun run;
     CheckMode modeWhileAsking = -1;
+    // Whether the record still held Direct3D, and the fake's references, as
+    // the version detection started.
+    bool heldAtDetection = true;
+    ULONG fakeRefsAtDetection = 0;
 };
 
 // Runs a CCheckerDlg modally, answers its message boxes with `answers`, and
@@ -39,7 +43,13 @@ struct RunRecord {
 RunRecord RunChecks(CCheckerDlg& dlg, std::vector<int> answers)
 {
     RunRecord record;
-    dlg.Hooks().onStep = [&](const char* step) { record.steps.push_back(step); };
+    dlg.Hooks().onStep = [&](const char* step) {
+        record.steps.push_back(step);
+        if (std::string(step) == "DetectDirectXVersion") {
+            record.heldAtDetection = static_cast<bool>(dlg.Results().direct3d);
+            record.fakeRefsAtDetection = g_fake != nullptr ? g_fake->RefCount() : 0;
+        }
+    };
     DialogScript script;
     script.answers = std::move(answers);
     script.onBox = [&](const MessageBoxInfo&) { record.modeWhileAsking = dlg.Results().checkMode; };
@@ -88,7 +98,10 @@ TEST_P(CheckRun, AsksTheQuestionThenRunsTheStepsInOrder)
     EXPECT_EQ(question.buttons, (std::vector<int>{IDYES, IDNO}));
     EXPECT_EQ(question.defaultButton, IDYES);
 
-    // The run no longer holds the Direct3D object once it is over.
+    // The Direct3D object is gone before the version detection starts, the
+    // slowest step, and stays gone: only the test's own reference is left.
+    EXPECT_FALSE(record.heldAtDetection);
+    EXPECT_EQ(record.fakeRefsAtDetection, 1u);
     EXPECT_FALSE(dlg.Results().direct3d);
     EXPECT_EQ(m_fake.RefCount(), 1u);
 }

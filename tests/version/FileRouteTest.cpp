@@ -144,6 +144,7 @@ TEST(ReadFileVersion, ReadsWholeSignedFixedPartsOnly)
         {L"5.1.2600.881", S_OK, 0x0A280371, 0x00050001},
         {L"6.1.7600.16385", S_OK, 0x1DB04001, 0x00060001},
         {L"ShortFixedInfo", E_FAIL, 0, 0},
+        {L"ShortFixedInfoInLongBlock", E_FAIL, 0, 0},
         {L"OverlongFixedInfo", E_FAIL, 0, 0},
         {L"UnsignedFixedInfo", E_FAIL, 0, 0},
         {L"NoFixedInfo", E_FAIL, 0, 0},
