@@ -20,13 +20,24 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kPollMs = 5;
+// A box or a dialog of the tool comes or goes within milliseconds of what
+// causes it, and the process ends within a second or two of its dialog:
+// these bounds are generous, and a hung tool fails a session in seconds.
 constexpr DWORD kConfirmationWaitMs = 5000;
+constexpr DWORD kBoxCloseMs = 5000;
+constexpr DWORD kDialogCloseMs = 10000;
+constexpr DWORD kExitMs = 10000;
 constexpr int kWarmUpRepaints = 5;
 constexpr int kWarmUpLogPresses = 2;
 
 double MsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string Seconds(DWORD ms)
+{
+    return std::to_string(ms / 1000) + " s";
 }
 
 // A click as the button itself handles it: press and release inside it.
@@ -47,12 +58,18 @@ private:
     void ReadDialog(HWND dialog);
     void PressLog(HWND dialog);
     void Close(HWND dialog);
-    void AwaitExit();
+    void AwaitExit(HWND dialog);
+    // Records the first failure, with the tool's windows that were open then.
     bool Fail(const std::string& what)
     {
         if (m_report.failure.empty())
-            m_report.failure = what;
+            m_report.failure = what + " (visible windows: " + DescribeVisibleWindows(m_process.dwProcessId) + ")";
         return false;
+    }
+    void Stop()
+    {
+        ::TerminateProcess(m_process.hProcess, 1);
+        ::WaitForSingleObject(m_process.hProcess, 5000);
     }
 
     const DriveOptions& m_options;
@@ -104,7 +121,7 @@ HWND Session::AnswerStartUpBoxes()
             return nullptr;
         }
     }
-    Fail("the dialog did not show");
+    Fail("the dialog did not show within " + Seconds(m_options.timeoutMs));
     return nullptr;
 }
 
@@ -131,12 +148,13 @@ void Session::PressLog(HWND dialog)
             info.pressed = info.buttons.empty() ? IDOK : info.buttons.front();
             m_report.logBoxes.push_back(info);
             PressMessageBoxButton(box, info.pressed);
-            if (!WaitForDestroyed(box, m_options.timeoutMs))
-                Fail("the log confirmation did not close");
+            if (!WaitForDestroyed(box, kBoxCloseMs))
+                Fail("the log confirmation did not close within " + Seconds(kBoxCloseMs) + " of its button");
             return;
         }
         ::Sleep(kPollMs);
     }
+    Fail("no log confirmation showed within " + Seconds(kConfirmationWaitMs) + " of the log button");
 }
 
 void Session::Close(HWND dialog)
@@ -164,12 +182,19 @@ SIZE_T PeakWorkingSet(HANDLE process)
     return counters.PeakWorkingSetSize;
 }
 
-void Session::AwaitExit()
+// The dialog closes, then the process ends; each within its bound.
+void Session::AwaitExit(HWND dialog)
 {
-    if (::WaitForSingleObject(m_process.hProcess, m_options.timeoutMs) != WAIT_OBJECT_0) {
-        Fail("the checker did not end after its dialog was closed");
-        ::TerminateProcess(m_process.hProcess, 1);
-        ::WaitForSingleObject(m_process.hProcess, 5000);
+    static const char* const kHow[] = {"the exit button", "Escape", "the close box"};
+    const std::string how = kHow[static_cast<int>(m_options.closeBy)];
+    if (!WaitForDestroyed(dialog, kDialogCloseMs)) {
+        Fail("the dialog did not close within " + Seconds(kDialogCloseMs) + " of " + how);
+        Stop();
+        return;
+    }
+    if (::WaitForSingleObject(m_process.hProcess, kExitMs) != WAIT_OBJECT_0) {
+        Fail("the checker did not end within " + Seconds(kExitMs) + " of its dialog closing by " + how);
+        Stop();
         return;
     }
     m_report.exitMs = MsSince(m_start);
@@ -191,8 +216,7 @@ void Session::Run()
 
     HWND dialog = AnswerStartUpBoxes();
     if (dialog == nullptr) {
-        ::TerminateProcess(m_process.hProcess, 1);
-        ::WaitForSingleObject(m_process.hProcess, 5000);
+        Stop();
         return;
     }
     ReadDialog(dialog);
@@ -233,7 +257,7 @@ void Session::Run()
 
     m_report.peakWorkingSet = PeakWorkingSet(m_process.hProcess);
     Close(dialog);
-    AwaitExit();
+    AwaitExit(dialog);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ struct DriveOptions {
     CloseBy closeBy = CloseBy::ExitButton;
     DWORD holdMs = 0;         // time the dialog stays open after it was read, for a screenshot
     std::wstring readyFile;   // gets the dialog's screen rectangle once it was read
-    DWORD timeoutMs = 120000; // for each wait on the tool
+    DWORD timeoutMs = 60000;  // for the dialog to show; the other waits have short bounds of their own
 };
 
 struct DriveReport {

@@ -22,7 +22,8 @@ const char kUsage[] = "usage: tarnix_drive --checker PATH [options]\n"
                       "  --ready-file PATH        write the dialog's screen rectangle there once it was read\n"
                       "  --workdir DIR            the checker's current directory (default: a fresh temporary folder)\n"
                       "  --runs N                 run the session N times (default 1)\n"
-                      "  --timeout MS             longest wait for the checker at each step (default 120000)\n"
+                      "  --timeout MS             longest wait for the dialog to show (default 60000); a box or the\n"
+                      "                           dialog closing and the process ending have bounds of seconds\n"
                       "Exit code: 0 when every run went through, 1 when one did not, 2 for a bad command line.\n";
 
 // Line feeds and other control characters shown as \n or \xNN, so each value stays on its line.

@@ -1,9 +1,15 @@
 #include "tests/support/DialogHarness.h"
 
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
 
 #include "checks/CheckHooks.h"
 #include "tests/support/DirectXSources.h"
+#include "tests/support/EndTestProgram.h"
 #include "tests/support/FakeDirect3D9.h"
 #include "tests/support/MessageBoxWatcher.h"
 #include "tests/support/WindowHelpers.h"
@@ -11,8 +17,14 @@
 
 namespace {
 
+// The quick run shows in a fraction of a second and the system's full check
+// in a few; a dialog that closes at all closes at once.
 constexpr DWORD kShowTimeoutMs = 30000;
 constexpr DWORD kEndTimeoutMs = 5000;
+// What a modal run returns when the harness had to end it.
+constexpr INT_PTR kEndedByHarness = -2;
+constexpr DWORD kPollMs = 5;
+using Clock = std::chrono::steady_clock;
 
 FakeDirect3D9& QuickRunAdapter()
 {
@@ -46,20 +58,39 @@ DialogRun RunDialog(CCheckerDlg& dlg, DialogScript script)
     DialogRun run;
     MessageBoxWatcher watcher(std::move(script.answers), std::move(script.onBox));
     const DWORD uiThread = ::GetCurrentThreadId();
+    bool ignoredCancel = false;
+    std::atomic<bool> returned{false};
     std::thread actor([&] {
-        HWND dialog = WaitForWindow([] { return FindCheckerDialog(::GetCurrentProcessId()); }, kShowTimeoutMs);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kShowTimeoutMs);
+        HWND dialog = nullptr;
+        while (!returned && (dialog = FindCheckerDialog(::GetCurrentProcessId())) == nullptr) {
+            // A modal run still going without a dialog to end cannot be ended from here.
+            if (Clock::now() > deadline)
+                EndTestProgram("the checker's dialog did not show within " + std::to_string(kShowTimeoutMs / 1000) +
+                               " s");
+            ::Sleep(kPollMs);
+        }
         if (dialog == nullptr)
             return;
         run.shown = true;
         run.title = WindowText(dialog);
         act(dialog, uiThread);
-        if (!WaitForDestroyed(dialog, kEndTimeoutMs)) {
-            run.leftOpen = true;
-            Cancel(dialog, uiThread);
-        }
+        if (WaitForDestroyed(dialog, kEndTimeoutMs))
+            return;
+        run.leftOpen = true;
+        Cancel(dialog, uiThread);
+        if (WaitForDestroyed(dialog, kEndTimeoutMs))
+            return;
+        // The dialog manager's own end, which no handler of the dialog can refuse.
+        ignoredCancel = true;
+        ::EndDialog(dialog, kEndedByHarness);
     });
     run.result = dlg.DoModal();
+    returned = true;
     actor.join();
+    if (ignoredCancel)
+        ADD_FAILURE() << "the checker's dialog did not close within " << kEndTimeoutMs / 1000
+                      << " s of Cancel; the harness ended it";
     run.boxes = watcher.Seen();
     return run;
 }

@@ -1,6 +1,7 @@
 #include "tests/support/WindowHelpers.h"
 
 #include "resource.h"
+#include "tests/support/Text.h"
 
 std::wstring WindowText(HWND hWnd)
 {
@@ -90,4 +91,18 @@ int CountTopLevelWindows(DWORD pid)
         return true;
     });
     return count;
+}
+
+std::string DescribeVisibleWindows(DWORD pid)
+{
+    std::string list;
+    ForEachTopLevelWindow(pid, [&](HWND hWnd) {
+        if (!::IsWindowVisible(hWnd))
+            return true;
+        wchar_t title[256] = {};
+        ::InternalGetWindowText(hWnd, title, 256);
+        list += (list.empty() ? "" : ", ") + Utf8(WindowClassName(hWnd)) + " \"" + Utf8(title) + "\"";
+        return true;
+    });
+    return list.empty() ? "none" : list;
 }

@@ -22,6 +22,11 @@ HWND FindCheckerDialog(DWORD pid);
 // Every top-level window of process `pid`, visible or not.
 int CountTopLevelWindows(DWORD pid);
 
+// The visible top-level windows of process `pid` as class and title, for a
+// message that says what was still open: `#32770 "Dialog", ...` or "none".
+// Sends no message, so a window whose thread is stuck does not stall it.
+std::string DescribeVisibleWindows(DWORD pid);
+
 // Paints the window and all its children now, from any thread; with
 // `frame`, its title bar and borders too.
 void Repaint(HWND window, bool frame = false);
