@@ -49,6 +49,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Two runs started together may both find a number free; the one whose Xvfb
+# does not own the display's lock file (it holds the server's process id) has
+# lost it to the other, and would lose its screen when that run ends.
 start_xvfb() {
     local n
     for n in $(seq 90 140); do
@@ -57,13 +60,15 @@ start_xvfb() {
         Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$build_dir/xvfb.log" 2>&1 &
         started_xvfb=$!
         for _ in $(seq 1 50); do
-            if [ -e "/tmp/.X11-unix/X$n" ]; then
+            if [ -e "/tmp/.X11-unix/X$n" ] && [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$started_xvfb" ]; then
                 export DISPLAY=":$n"
                 return 0
             fi
             kill -0 "$started_xvfb" 2>/dev/null || break
             sleep 0.1
         done
+        kill "$started_xvfb" 2>/dev/null || true
+        wait "$started_xvfb" 2>/dev/null || true
         started_xvfb=""
     done
     echo "wine-env: could not start Xvfb" >&2
