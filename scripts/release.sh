@@ -126,8 +126,10 @@ git_repo() {
         -C "$repo" "$@"
 }
 
+# -legacy lets a key exported with RC2 (by OpenSSL 1.1 or an older Windows) open,
+# as osslsigncode opens it.
 if [ $signing = yes ]; then
-    said=$(printf '%s\n' "$password" | fixed openssl pkcs12 -in "$key" -noout -passin stdin 2>&1) ||
+    said=$(printf '%s\n' "$password" | fixed openssl pkcs12 -legacy -in "$key" -noout -passin stdin 2>&1) ||
         refuse "the key $key does not open with the password in $password_file: $said"
 fi
 

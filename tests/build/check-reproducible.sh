@@ -75,7 +75,7 @@ echo "an older release" >"$first/dist/TarnixChecker-0.9.0-win64.zip"
 (
     cd "$key"
     umask 077
-    export ZIPOPT=-0 ZIP=-0 CFLAGS=-O0 CXXFLAGS=-O0 LDFLAGS=-Wl,--insert-timestamp RCFLAGS=-DTARNIX_HOSTILE
+    export ZIPOPT=-0 ZIP=-0 CFLAGS=-fno-inline CXXFLAGS=-fno-inline LDFLAGS=-Wl,--image-base=0x150000000 RCFLAGS=-DTARNIX_HOSTILE
     export TZ=Pacific/Kiritimati LANG=ja_JP.UTF-8 LC_ALL=POSIX
     export GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=core.autocrlf GIT_CONFIG_VALUE_0=true
     TARNIX_SIGN_PKCS12=signer.p12 TARNIX_SIGN_PASSWORD_FILE=<(cat password) \
