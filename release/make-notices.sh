@@ -18,13 +18,23 @@ export LC_ALL=C
 # Archives whose members the linker took in (the map's first section lists
 # them, one "archive(member)" per line), and the objects it loaded whole.
 # Relative paths are the project's own objects and archives.
-mapfile -t linked < <(
+mapfile -t named < <(
     {
         sed -n '1,/^Memory Configuration/p' "$map" | sed -n 's|^\(/[^ (]*\.a\)(.*|\1|p'
         sed -n 's|^LOAD \(/.*\.o\)$|\1|p' "$map"
-    } | while read -r path; do realpath -e "$path"; done | sort -u
+    } | sort -u
 )
-[ ${#linked[@]} -gt 0 ] || { echo "make-notices: no toolchain file in $map" >&2; exit 1; }
+[ ${#named[@]} -gt 0 ] || { echo "make-notices: no toolchain file in $map" >&2; exit 1; }
+# A file that cannot be found stops the notices: leaving it out would drop a
+# library's terms without a word.
+linked=()
+for path in "${named[@]}"; do
+    linked+=("$(realpath -e -- "$path")") || {
+        echo "make-notices: cannot find $path, which the linker took in, so its notices are unknown" >&2
+        exit 1
+    }
+done
+mapfile -t linked < <(printf '%s\n' "${linked[@]}" | sort -u)
 
 # dpkg -S prints "package[:arch]: path" for every file a package owns.
 declare -A package_of=()

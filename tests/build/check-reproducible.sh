@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Two signed release builds of the same sources, from copies in different
 # folders and one after the other, must give byte-identical exes and zips, and
-# no build folder may show in the exe. The two builds serve every other check
-# of the release too, so that the test suite builds the release only twice:
+# no build folder may show in the exe. The second runs as a maintainer with
+# another shell might: variables that zip, CMake and the compilers read, its
+# own time zone, umask and locale, git set to convert line ends, an untracked
+# header that the compiler would find before the committed one, and the
+# signing inputs relative to the key's folder, the password through a pipe.
+# The two builds serve every other check of the release too, so that the test
+# suite builds the release only twice:
 #
 # - the copies are git repositories with an uncommitted change, released with
 #   TARNIX_RELEASE_DIRTY=1: the zip's name, the exe's version resource and
@@ -57,6 +62,8 @@ for copy in "${copies[@]}"; do
         git -C "$tree" -c user.name=test -c user.email=test@invalid commit -q -m "sources under test"
     echo "A trial edit." >>"$tree/README.md"
 done
+# Quoted includes look in the including file's folder first.
+echo '#error "an untracked header reached the release build"' >"$tmp/${copies[1]}/src/ui/resource.h"
 
 first=$tmp/${copies[0]}
 second=$tmp/${copies[1]}
@@ -65,7 +72,15 @@ bash "$first/src/scripts/release.sh" "$first/build" "$first/dist" >"$first.log" 
 mkdir "$first/result"
 cp -p "$first/dist/"* "$first/result/"
 echo "an older release" >"$first/dist/TarnixChecker-0.9.0-win64.zip"
-bash "$second/src/scripts/release.sh" "$second/build" "$first/dist" >"$second.log" 2>&1 ||
+(
+    cd "$key"
+    umask 077
+    export ZIPOPT=-0 ZIP=-0 CFLAGS=-fno-inline CXXFLAGS=-fno-inline LDFLAGS=-Wl,--image-base=0x150000000 RCFLAGS=-DTARNIX_HOSTILE
+    export TZ=Pacific/Kiritimati LANG=ja_JP.UTF-8 LC_ALL=POSIX
+    export GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=core.autocrlf GIT_CONFIG_VALUE_0=true
+    TARNIX_SIGN_PKCS12=signer.p12 TARNIX_SIGN_PASSWORD_FILE=<(cat password) \
+        bash "$second/src/scripts/release.sh" "$second/build" "$first/dist"
+) >"$second.log" 2>&1 ||
     { cat "$second.log"; echo "FAIL: the release build in ${copies[1]}, into the first one's dist folder, failed"; exit 1; }
 [ -e "$first/dist/TarnixChecker-0.9.0-win64.zip" ] && flunk "the reused dist folder was not emptied"
 
