@@ -268,9 +268,11 @@ std::vector<std::string> ElementNames(const std::string& xml)
     return names;
 }
 
-// The manifest names the program and asks to run as its caller, and nothing
-// else: no newer common controls, DPI setting or list of supported systems.
-TEST(Resources, ManifestAsksForNothingButTheCallersRights)
+// The manifest names the program, asks to run as its caller and declares
+// system DPI awareness, and nothing else: no newer common controls, no
+// per-monitor mode, no list of supported systems. The image check
+// (check-pe.sh) holds its namespaces.
+TEST(Resources, ManifestAsksForTheCallersRightsAndTheScreensDpi)
 {
     HMODULE module = ::GetModuleHandleW(nullptr);
     HRSRC res = ::FindResourceExW(module, RT_MANIFEST, MAKEINTRESOURCEW(1), MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
@@ -279,12 +281,14 @@ TEST(Resources, ManifestAsksForNothingButTheCallersRights)
     const std::string text(data, ::SizeofResource(module, res));
 
     EXPECT_EQ(ElementNames(text), (std::vector<std::string>{"assembly", "assemblyIdentity", "trustInfo", "security",
-                                                            "requestedPrivileges", "requestedExecutionLevel"}));
+                                                            "requestedPrivileges", "requestedExecutionLevel",
+                                                            "asmv3:application", "asmv3:windowsSettings", "dpiAware"}));
     EXPECT_NE(text.find(R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)"), std::string::npos);
     EXPECT_NE(text.find(std::string(R"(name="Tarnix.TarnixChecker" version=")") + TARNIX_VERSION_TEXT + ".0\""),
               std::string::npos)
         << text;
-    for (const char* word : {"dependency", "dpiAware", "supportedOS", "compatibility", "file", "comctl"})
+    EXPECT_NE(text.find(">true</dpiAware>"), std::string::npos);
+    for (const char* word : {"dependency", "dpiAwareness", "supportedOS", "compatibility", "file", "comctl"})
         EXPECT_EQ(text.find(word), std::string::npos) << word;
     // One manifest only, and never another id the loader might read.
     EXPECT_EQ(::FindResourceW(module, MAKEINTRESOURCEW(2), RT_MANIFEST), nullptr);

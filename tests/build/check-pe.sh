@@ -2,11 +2,59 @@
 # Checks the product's PE image: 64-bit, GUI, hardened, importing only
 # libraries that Windows always loads from its own directory and nothing that
 # Windows 7 SP1 lacks, with a version resource and a manifest of its own.
+#   check-pe.sh EXE
+#   check-pe.sh --manifest FILE    only the manifest checks, on a manifest file
 set -u
+fail=0
+
+# The manifest as Windows' loader reads it. One that is not well-formed keeps
+# the program from starting at all ("side-by-side configuration is
+# incorrect"), and an element in a namespace the loader does not know, the
+# https one included, is ignored without a word. It declares system DPI
+# awareness, so that Windows hands the dialog the screen's DPI instead of
+# stretching its finished window, and no per-monitor mode: the dialog lays
+# itself out once, and Windows stretches it on a screen of another scale. It
+# asks to run as the caller and for nothing else: no newer common controls,
+# no list of supported systems.
+asm_v1=urn:schemas-microsoft-com:asm.v1
+asm_v3=urn:schemas-microsoft-com:asm.v3
+settings=http://schemas.microsoft.com/SMI/2005/WindowsSettings
+# An XPath step: element $1 in namespace $2.
+el() { echo "*[local-name()='$1' and namespace-uri()='$2']"; }
+check_manifest() {
+    errors=$(xmllint --noout "$1" 2>&1) || {
+        echo "FAIL: the manifest is not well-formed XML:"
+        echo "$errors"
+        fail=1
+        return
+    }
+    # Whether XPath expression $2 gives $3 in manifest $1; else says $4.
+    expect() {
+        got=$(xmllint --xpath "$2" "$1" 2>/dev/null)
+        [ "$got" = "$3" ] || { echo "FAIL: $4 (found: '$got')"; fail=1; }
+    }
+    dpi="//*[local-name()='dpiAware']"
+    expect "$1" "count($dpi)" 1 "the manifest holds not exactly one dpiAware"
+    expect "$1" "namespace-uri($dpi)" "$settings" "dpiAware is not in the namespace $settings"
+    expect "$1" "string($dpi)" true "dpiAware does not say true"
+    expect "$1" "count(/$(el assembly $asm_v1)/$(el application $asm_v3)/$(el windowsSettings $asm_v3)/$(el dpiAware $settings))" 1 \
+        "dpiAware does not sit in asmv3:application/asmv3:windowsSettings"
+    expect "$1" "count(//*[local-name()='windowsSettings']/*)" 1 "the window settings hold more than dpiAware"
+    expect "$1" "count(/$(el assembly $asm_v1)/$(el trustInfo $asm_v3)/$(el security $asm_v3)/$(el requestedPrivileges $asm_v3)/$(el requestedExecutionLevel $asm_v3)[@level='asInvoker'])" 1 \
+        "the manifest does not ask to run as the caller"
+    for word in dependency supportedOS dpiAwareness; do
+        expect "$1" "count(//*[local-name()='$word'])" 0 "the manifest holds $word"
+    done
+}
+
+if [ "$1" = --manifest ]; then
+    check_manifest "$2"
+    exit $fail
+fi
+
 exe=$1
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
 headers=$($objdump -p "$exe") || { echo "cannot read $exe"; exit 1; }
-fail=0
 check() { echo "$headers" | grep -Eq "$1" || { echo "FAIL: $2"; fail=1; }; }
 # Whether the word $1 is among the words of $2.
 listed() { case " $(echo $2) " in *" $1 "*) return 0 ;; esac; return 1; }
@@ -31,21 +79,20 @@ for dll in $dlls; do
     listed "$dll" "$allowed" || { echo "FAIL: imports $dll, which the loader may take from the program's folder"; fail=1; }
 done
 
-# A version resource, and an embedded manifest (type 24), so that the loader
-# never reads one planted beside the program; it asks to run as the caller and
-# for nothing that would change the look or the compatibility behaviour.
+# A version resource, and one embedded manifest (type 24, the process's id 1),
+# so that the loader never reads one planted beside the program; read out of
+# the resources as the loader finds it.
 has_type() { echo "$headers" | grep -Eq "^[0-9a-f]+   Entry: ID: 0x0000$1,"; }
 has_type 10 || { echo "FAIL: no version resource"; fail=1; }
-if has_type 18; then
-    manifest=$(tr -c '[:print:]\n' '\n' <"$exe" | sed -n '/<assembly/,/<\/assembly>/p')
-    echo "$manifest" | grep -q 'requestedExecutionLevel level="asInvoker"' ||
-        { echo "FAIL: the manifest does not ask to run as the caller"; fail=1; }
-    for word in dependency dpiAware supportedOS; do
-        echo "$manifest" | grep -q "$word" && { echo "FAIL: the manifest holds $word"; fail=1; }
-    done
-else
-    echo "FAIL: no embedded manifest"
+manifests=$(wrestool --list --type=24 "$exe" 2>&1)
+if [ "$(echo "$manifests" | grep -c -e '--type=24')" != 1 ] || ! echo "$manifests" | grep -q -e '--name=1 '; then
+    echo "FAIL: not one embedded manifest of id 1: $manifests"
     fail=1
+else
+    manifest=$(mktemp)
+    trap 'rm -f "$manifest"' EXIT
+    wrestool --extract --raw --type=24 --name=1 "$exe" >"$manifest"
+    check_manifest "$manifest"
 fi
 
 # Functions that Windows 7 SP1 does not export, or exports only with the 2011

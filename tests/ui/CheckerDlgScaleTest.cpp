@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "framework/Gdi.h"
+#include "framework/WinApp.h"
 #include "resource.h"
 #include "tests/support/BackgroundExpectation.h"
 #include "tests/support/ControlAreas.h"
 #include "tests/support/DialogHarness.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/Text.h"
 #include "tests/support/WindowHelpers.h"
 #include "tests/support/WindowWaits.h"
 
@@ -25,6 +27,14 @@ namespace {
 // gentle gradients change it by a few steps at most.
 constexpr int kSeamTolerance = 6;
 
+// A text as a control would draw it: its size broken into lines, and the
+// control's client area it has to fit.
+struct TextFit {
+    UINT id = 0;
+    SIZE needed{};
+    SIZE room{};
+};
+
 struct DialogLook {
     bool shown = false;
     int dpi = 0;
@@ -32,7 +42,23 @@ struct DialogLook {
     Pixels screen; // the client area, children included
     std::vector<RECT> controls;
     RECT list{}, verdict{}, logButton{}, exitButton{};
+    std::vector<TextFit> verdicts;
 };
+
+// The string `id` measured in `control`'s font, broken into lines as a
+// left-aligned static control breaks it within its client width. A line that
+// cannot be broken comes out wider than the client.
+TextFit MeasureIn(HWND control, UINT id)
+{
+    RECT client{};
+    ::GetClientRect(control, &client);
+    const std::wstring text = AfxLoadString(id);
+    const CClientDC dc(control);
+    const CSelectObject font(dc.GetSafeHdc(), reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT needed = {0, 0, client.right, 0};
+    ::DrawTextW(dc.GetSafeHdc(), text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    return {id, {needed.right, needed.bottom}, {client.right, client.bottom}};
+}
 
 DialogLook Look()
 {
@@ -49,6 +75,8 @@ DialogLook Look()
         look.verdict = ChildRect(dialog, IDC_VERDICT);
         look.logButton = ChildRect(dialog, IDC_LOG_BUTTON);
         look.exitButton = ChildRect(dialog, IDOK);
+        for (const UINT id : {IDS_VERDICT_OK, IDS_VERDICT_NG})
+            look.verdicts.push_back(MeasureIn(::GetDlgItem(dialog, IDC_VERDICT), id));
         Repaint(dialog);
         // Wine puts a new paint on the screen on a schedule of its own: the
         // reading is retaken until two in a row agree.
@@ -136,6 +164,20 @@ TEST_F(CheckerDlgScale, ListVerdictAndButtonsLieInsideTheClientArea)
         EXPECT_GE(part.rect.top, 0);
         EXPECT_LE(part.rect.right, s_look.client.cx);
         EXPECT_LE(part.rect.bottom, s_look.client.cy);
+    }
+}
+
+// Either verdict fits its control at this scale: fonts do not grow in step
+// with the dialog units the control is sized in, and a line that does not fit
+// is cut off at the control's edge.
+TEST_F(CheckerDlgScale, EitherVerdictFitsItsControl)
+{
+    ASSERT_EQ(s_look.verdicts.size(), 2u);
+    for (const TextFit& fit : s_look.verdicts) {
+        SCOPED_TRACE(Utf8(AfxLoadString(fit.id)));
+        EXPECT_GT(fit.needed.cy, 0);
+        EXPECT_LE(fit.needed.cx, fit.room.cx) << "a line wider than the control";
+        EXPECT_LE(fit.needed.cy, fit.room.cy) << "lines below the control";
     }
 }
 

@@ -1,0 +1,51 @@
+#!/bin/sh
+# The manifest checks of check-pe.sh against faults made in the manifest that
+# the build embeds: it passes them, and each fault fails them with its own
+# complaint.
+#   check-manifest-faults.sh MANIFEST
+set -u
+here=$(dirname "$0")
+good=$1
+bad=$(mktemp)
+trap 'rm -f "$bad"' EXIT
+failed=0
+
+out=$(sh "$here/check-pe.sh" --manifest "$good") || { echo "FAIL: the manifest itself fails:"; echo "$out"; failed=1; }
+
+# fault NAME SED-SCRIPT COMPLAINT: the manifest edited by SED-SCRIPT fails the
+# check, which says COMPLAINT.
+fault() {
+    sed "$2" "$good" >"$bad"
+    if cmp -s "$good" "$bad"; then
+        echo "FAIL: $1: the edit changed nothing"
+        failed=1
+    elif out=$(sh "$here/check-pe.sh" --manifest "$bad"); then
+        echo "FAIL: $1: passes the check"
+        failed=1
+    elif ! echo "$out" | grep -qF "$3"; then
+        echo "FAIL: $1: the check does not say '$3' but:"
+        echo "$out"
+        failed=1
+    else
+        echo "ok: $1"
+    fi
+}
+settings=http://schemas.microsoft.com/SMI/2005/WindowsSettings
+fault "not closed" 's|</assembly>||' "not well-formed XML"
+fault "https namespace" "s|$settings|https${settings#http}|" "dpiAware is not in the namespace $settings"
+fault "no dpiAware" '/<dpiAware/d' "not exactly one dpiAware"
+fault "per-monitor" 's|>true</dpiAware>|>true/pm</dpiAware>|' "dpiAware does not say true"
+fault "outside asm.v3" 's|xmlns:asmv3="urn:schemas-microsoft-com:asm.v3"|xmlns:asmv3="urn:schemas-microsoft-com:asm.v1"|' \
+    "dpiAware does not sit in asmv3:application/asmv3:windowsSettings"
+fault "dpiAwareness beside it" \
+    's|</dpiAware>|&<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>|' \
+    "the manifest holds dpiAwareness"
+fault "GDI scaling beside it" \
+    's|</dpiAware>|&<gdiScaling xmlns="http://schemas.microsoft.com/SMI/2017/WindowsSettings">true</gdiScaling>|' \
+    "the window settings hold more than dpiAware"
+fault "not as the caller" 's|"asInvoker"|"highestAvailable"|' "the manifest does not ask to run as the caller"
+fault "a dependency" 's|</assembly>|<dependency/>&|' "the manifest holds dependency"
+fault "supported systems" \
+    's|</assembly>|<compatibility xmlns="urn:schemas-microsoft-com:compatibility.v1"><application><supportedOS Id="{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"/></application></compatibility>&|' \
+    "the manifest holds supportedOS"
+exit $failed
