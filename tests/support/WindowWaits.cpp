@@ -7,17 +7,6 @@ using Clock = std::chrono::steady_clock;
 constexpr DWORD kPollMs = 5;
 } // namespace
 
-HWND WaitForWindow(const std::function<HWND()>& find, DWORD timeoutMs)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < deadline) {
-        if (HWND found = find())
-            return found;
-        ::Sleep(kPollMs);
-    }
-    return nullptr;
-}
-
 bool WaitForDestroyed(HWND hWnd, DWORD timeoutMs)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

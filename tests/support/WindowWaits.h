@@ -2,11 +2,6 @@
 
 #include <windows.h>
 
-#include <functional>
-
-// Waits up to `timeoutMs` for `find` to find a window; null on time-out.
-HWND WaitForWindow(const std::function<HWND()>& find, DWORD timeoutMs = 30000);
-
 // Takes `read()` until `done` accepts the reading, every 50 ms for up to
 // `timeoutMs`, and returns the last one: for what the screen shows a little
 // after the change that caused it. The caller judges what it gets.
