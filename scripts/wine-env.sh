@@ -39,6 +39,20 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=d;mshtml=d}
 export WINEARCH=win64
 
+# Debian's `wine` starts every program through Wine's 32-bit loader once
+# wine32 is installed, and hands 64-bit programs on from there. A kernel
+# without 32-bit emulation cannot start that loader ("Exec format error"), so
+# there every program would fail, 64-bit ones too: then `wine` means the
+# 64-bit loader (scripts/wine64-only), and 32-bit programs are skipped with a
+# word (wine-run). TARNIX_RUNS_32BIT tells the test scripts which it is.
+if [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    export TARNIX_RUNS_32BIT=1
+else
+    export TARNIX_RUNS_32BIT=0
+    export PATH="$(dirname "$(realpath "$0")")/wine64-only:$PATH"
+    export WINELOADER=/usr/lib/wine/wine64
+fi
+
 started_xvfb=""
 cleanup() {
     wineserver -k >/dev/null 2>&1 || true
@@ -75,12 +89,23 @@ start_xvfb() {
     return 1
 }
 
+# A prefix made before wine32 was installed has an empty syswow64: every
+# program fails in it once the 32-bit loader starts them ("could not load
+# kernel32.dll"), and `wineboot -u` does not fill it. Such a prefix is made
+# anew when this machine runs 32-bit programs.
+has_32bit_half() {
+    [ -f "$1/drive_c/windows/syswow64/kernel32.dll" ]
+}
+
 make_prefix() {
     local stamp="$WINEPREFIX/.tarnix-ready"
-    [ -f "$stamp" ] && return 0
+    if [ -f "$stamp" ]; then
+        [ "$TARNIX_RUNS_32BIT" = 1 ] && ! has_32bit_half "$WINEPREFIX" || return 0
+        echo "wine-env: $WINEPREFIX was made without Wine's 32-bit half; making it anew" >&2
+    fi
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    wineboot -i >"$build_dir/wineboot.log" 2>&1
+    wine wineboot -i >"$build_dir/wineboot.log" 2>&1
     local subst='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
     wine reg add "$subst" /v "MS UI Gothic" /t REG_SZ /d "IPAPGothic" /f >/dev/null 2>&1
     wine reg add "$subst" /v "MS Shell Dlg" /t REG_SZ /d "IPAPGothic" /f >/dev/null 2>&1
@@ -105,6 +130,7 @@ seed_prefix() {
     [ "$WINEPREFIX" != "$base" ] || return 0
     [ ! -f "$WINEPREFIX/.tarnix-ready" ] || return 0
     [ -f "$base/.tarnix-ready" ] || return 0
+    [ "$TARNIX_RUNS_32BIT" = 1 ] && ! has_32bit_half "$base" && return 0
     rm -rf "$WINEPREFIX"
     cp -a "$base" "$WINEPREFIX"
     rm -f "$WINEPREFIX/.tarnix-scale"
