@@ -20,6 +20,8 @@ drive="$build/tools/tarnix_drive.exe"
 launch="$build/bench/tarnix_launch.exe"
 checker="$build/TarnixChecker.exe"
 floor_exe=$(winpath "$build/bench/tarnix_floor.exe")
+# Started by the launcher of the same width: a 32-bit launcher's system32 is
+# the 32-bit one (syswow64), so each build meets the peer of its own width.
 peer_exe='C:\windows\system32\dxdiag.exe'
 peer_report="$out/dxdiag.txt"
 

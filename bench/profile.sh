@@ -2,9 +2,10 @@
 # Where a start's time goes: runs the checker (answered No), the floor and the
 # peer under Wine's +timestamp trace channels and splits each start into its
 # phases (bench/phases.awk), median of RUNS traced runs after a warm-up. Builds
-# what bench/run.sh builds, in build-bench/.
+# what bench/run.sh builds, for ARCH (win32, the default, or win64), in
+# build-bench-ARCH/.
 #
-#   bench/profile.sh [RUNS]      (default 5)
+#   bench/profile.sh [RUNS [ARCH]]      (default 5 win32)
 #
 # The traces cost a little time of their own; the phases are for comparing
 # with each other, the benchmark's figures come from bench/run.sh.
@@ -12,10 +13,12 @@ set -euo pipefail
 cd "$(dirname "$(realpath "$0")")/.."
 repo=$PWD
 runs=${1:-5}
-build="$repo/build-bench"
+arch=${2:-win32}
+case $arch in win32 | win64) ;; *) echo "usage: bench/profile.sh [RUNS [win32|win64]]" >&2; exit 2 ;; esac
+build="$repo/build-bench-$arch"
 out="$build/bench/profile"
 
-cmake --preset windows -B "$build" -DTARNIX_BUILD_BENCH=ON -DTARNIX_BUILD_TESTS=OFF >/dev/null
+cmake --preset $arch -B "$build" -DTARNIX_BUILD_BENCH=ON -DTARNIX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target TarnixChecker tarnix_drive tarnix_floor tarnix_launch >/dev/null
 rm -rf "$out"
 mkdir -p "$out"

@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
-# The start-up benchmark: builds the release exe and the benchmark's own
-# programs in build-bench/, then measures under Wine, on a private Xvfb with
-# the 1280x1024 virtual desktop:
+# The start-up benchmark, for the 32-bit and the 64-bit build: builds the
+# release exe and the benchmark's own programs of each in
+# build-bench-win32/ and build-bench-win64/, then measures under Wine, on a
+# private Xvfb with the 1280x1024 virtual desktop:
 #   simple  start -> main dialog visible, the start-up question answered No at once
 #   full    the same, answered Yes (the six game-mode trials run)
-#   floor   tarnix_floor: Direct3DCreate9 and the diagnostics provider's
-#           Initialize only, start -> that work done
-#   peer    wine dxdiag /t, start -> exit with its report written
+#   floor   tarnix_floor of the same build: Direct3DCreate9 and the
+#           diagnostics provider's Initialize only, start -> that work done
+#   peer    Wine's dxdiag /t of the same width, start -> exit with its report written
 # plus the peak working set of the checker and of the floor, and the size of
 # TarnixChecker.exe. Each figure is the median of the measured runs after one
 # warm-up round.
 #
 #   bench/run.sh [RUNS]      RUNS measured rounds, at least 5 (default 7)
 #
-# Prints a Markdown table (also left in build-bench/bench/results.md) and the
-# raw runs' folder. Exit code: 0 all targets met, 3 a target missed, 1 a run
-# failed or the build did not go through.
+# Prints a Markdown table per build (also left in build-bench-*/bench/results.md)
+# and the raw runs' folders. On a machine that cannot run 32-bit programs the
+# 32-bit build is not measured, and the last lines say so. Exit code: 0 all
+# targets met, 3 a target missed, 1 a run failed or a build did not go through.
 set -euo pipefail
 cd "$(dirname "$(realpath "$0")")/.."
 repo=$PWD
@@ -24,146 +26,29 @@ if ! [[ "$runs" =~ ^[0-9]+$ ]] || [ "$runs" -lt 5 ]; then
     echo "usage: bench/run.sh [RUNS]   (RUNS >= 5, default 7)" >&2
     exit 2
 fi
-build="$repo/build-bench"
-out="$build/bench/runs"
 
 scripts/install-deps.sh
-cmake --preset windows -B "$build" -DTARNIX_BUILD_BENCH=ON -DTARNIX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target TarnixChecker tarnix_drive tarnix_floor tarnix_launch >/dev/null
+status=0
+not_measured=""
+for arch in win32 win64; do
+    if [ $arch = win32 ] && ! scripts/runs-32bit; then
+        not_measured="the 32-bit build: this machine cannot run 32-bit programs (no Wine 32-bit half, or a kernel without 32-bit emulation)"
+        continue
+    fi
+    build="$repo/build-bench-$arch"
+    out="$build/bench/runs"
+    cmake --preset $arch -B "$build" -DTARNIX_BUILD_BENCH=ON -DTARNIX_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$build" -j"$(nproc)" --target TarnixChecker tarnix_drive tarnix_floor tarnix_launch >/dev/null
 
-rm -rf "$out"
-mkdir -p "$out"
-load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-scripts/wine-env.sh "$build" "$repo/bench/measure.sh" "$build" "$runs" "$out"
-
-# --- arithmetic -------------------------------------------------------------
-
-# Values of KEY in FIGURE's file, measured rounds only.
-values() {
-    awk -v key="$2:" '$1 == "round" && $2 + 0 >= 1 && $3 == key { printf "%.0f\n", $4 }' "$out/$1.txt"
-}
-median() {
-    sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-joined() { tr '\n' ' ' | sed 's/ $//'; }
-# Per measured round, A's KEY_A over B's KEY_B: FIGURE_A KEY_A FIGURE_B KEY_B.
-# Both ran in the same round, so a change of load between rounds cancels out.
-per_round() {
-    awk -v ka="$2:" -v kb="$4:" -v fa="$out/$1.txt" '
-        $1 == "round" && $2 + 0 >= 1 && FILENAME == fa && $3 == ka { a[$2 + 0] = $4 }
-        $1 == "round" && $2 + 0 >= 1 && FILENAME != fa && $3 == kb { b[$2 + 0] = $4 }
-        END { for (r in a) if ((r in b) && b[r] > 0) printf "%.3f\n", a[r] / b[r] }' "$out/$1.txt" "$out/$3.txt"
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "nan" }'; }
-within() { awk -v r="$1" -v t="$2" 'BEGIN { exit !(r != "nan" && r <= t) }'; }
-
-failed=0
-# A measured run that did not go through makes every figure suspect.
-for figure in simple full floor; do
-    bad=$(awk '$1 == "round" && $2 + 0 >= 1 && $3 == "failure:" && $4 != "none"' "$out/$figure.txt")
-    [ -z "$bad" ] || { echo "FAILED runs of $figure:"; echo "$bad"; failed=1; }
-done
-bad=$(awk '$1 == "round" && $2 + 0 >= 1 && (($3 == "exited:" && $4 != "yes") || ($3 == "exit_code:" && $4 != "0"))' \
-    "$out/simple.txt" "$out/full.txt" "$out/floor.txt" "$out/peer.txt")
-[ -z "$bad" ] || { echo "FAILED runs (did not end well):"; echo "$bad"; failed=1; }
-bad=$(awk '$1 == "round" && $2 + 0 >= 1 && $3 == "time.done_ms:" && $4 < 0' "$out/floor.txt"
-    awk '$1 == "round" && $2 + 0 >= 1 && ($3 == "direct3d:" || $3 == "provider:") && $4 != "yes"' "$out/floor-self.txt")
-[ -z "$bad" ] || { echo "FAILED floor runs (a platform service did not answer):"; echo "$bad"; failed=1; }
-bad=$(awk '$1 == "round" && $2 + 0 >= 1 && $3 == "report:" && $4 != "written"' "$out/peer.txt")
-[ -z "$bad" ] || { echo "FAILED peer runs (no report):"; echo "$bad"; failed=1; }
-
-simple=$(values simple time.dialog_ms | median)
-simple_box=$(values simple time.first_box_ms | median)
-full=$(values full time.dialog_ms | median)
-floor=$(values floor time.done_ms | median)
-floor_exit=$(values floor time.exit_ms | median)
-peer=$(values peer time.exit_ms | median)
-mem_simple=$(values simple memory.peak_working_set_kb | median)
-mem_full=$(values full memory.peak_working_set_kb | median)
-mem_floor=$(values floor-self memory.peak_working_set_kb | median)
-mem_tool=$(awk -v a="$mem_simple" -v b="$mem_full" 'BEGIN { print (a > b ? a : b) }')
-exe="$build/TarnixChecker.exe"
-exe_bytes=$(stat -c %s "$exe")
-dlls=$(find "$build" -maxdepth 1 -iname '*.dll' -printf '%f ' 2>/dev/null)
-imports=$(sh tests/build/check-pe.sh "$exe" | sed -n 's/^imports: //p')
-pe_ok=yes
-sh tests/build/check-pe.sh "$exe" >/dev/null || pe_ok=no
-
-verdict() { if within "$1" "$2"; then echo met; else echo "**missed**"; fi; }
-p_simple_floor=$(per_round simple time.dialog_ms floor time.done_ms | median)
-p_full_floor=$(per_round full time.dialog_ms floor time.done_ms | median)
-p_simple_peer=$(per_round simple time.dialog_ms peer time.exit_ms | median)
-r_simple_floor=$(ratio "$simple" "$floor")
-r_full_floor=$(ratio "$full" "$floor")
-r_simple_peer=$(ratio "$simple" "$peer")
-r_mem=$(ratio "$mem_tool" "$mem_floor")
-exe_kb=$(awk -v b="$exe_bytes" 'BEGIN { printf "%.1f", b / 1024 }')
-
-missed=()
-for check in "simple/floor $r_simple_floor 1.25" "full/floor $r_full_floor 2.0" "simple/peer $r_simple_peer 1.3" \
-    "memory_checker/floor $r_mem 1.5" "TarnixChecker.exe_KB $exe_kb 600"; do
-    read -r name value target <<<"$check"
-    within "$value" "$target" || missed+=("$name = $value (target at most $target)")
-done
-[ -z "$dlls" ] || missed+=("DLL beside the exe: $dlls")
-[ "$pe_ok" = yes ] || missed+=("tests/build/check-pe.sh fails on the exe")
-
-cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
-wine_version=$(wine --version 2>/dev/null || echo unknown)
-mem_total=$(awk '/^MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo)
-load_after=$(sed -n 's/^after: //p' "$out/load.txt")
-
-{
-    echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC'), $runs runs after a warm-up, median of each."
-    echo "Machine: $(nproc) cores, $cpu, $mem_total; $wine_version; Xvfb 1280x1024 virtual desktop."
-    echo "Load average (1, 5, 15 min): $load_before before, $load_after after."
+    rm -rf "$out"
+    mkdir -p "$out"
+    load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+    scripts/wine-env.sh "$build" "$repo/bench/measure.sh" "$build" "$runs" "$out"
+    code=0
+    bench/report.sh "$build" "$runs" "$load_before" || code=$?
     echo
-    echo "| figure | median | runs |"
-    echo "|---|---|---|"
-    echo "| simple: start → dialog, answered No | $simple ms | $(values simple time.dialog_ms | joined) |"
-    echo "| (simple: start → start-up question) | $simple_box ms | $(values simple time.first_box_ms | joined) |"
-    echo "| full: start → dialog, answered Yes | $full ms | $(values full time.dialog_ms | joined) |"
-    echo "| floor: start → Direct3DCreate9 + provider Initialize done | $floor ms | $(values floor time.done_ms | joined) |"
-    echo "| (floor: start → exit) | $floor_exit ms | $(values floor time.exit_ms | joined) |"
-    echo "| peer: \`wine dxdiag /t\`, start → exit | $peer ms | $(values peer time.exit_ms | joined) |"
-    echo "| peak working set, checker (simple) | $mem_simple KB | $(values simple memory.peak_working_set_kb | joined) |"
-    echo "| peak working set, checker (full) | $mem_full KB | $(values full memory.peak_working_set_kb | joined) |"
-    echo "| peak working set, floor | $mem_floor KB | $(values floor-self memory.peak_working_set_kb | joined) |"
-    echo "| TarnixChecker.exe | $exe_bytes bytes ($exe_kb KB) | imports: $imports |"
-    echo
-    echo "| ratio of the medians | value | target | | (median of the per-round ratios) |"
-    echo "|---|---|---|---|---|"
-    echo "| simple / floor | $r_simple_floor | ≤ 1.25 | $(verdict "$r_simple_floor" 1.25) | ($p_simple_floor) |"
-    echo "| full / floor | $r_full_floor | ≤ 2.0 | $(verdict "$r_full_floor" 2.0) | ($p_full_floor) |"
-    echo "| simple / peer | $r_simple_peer | ≤ 1.3 | $(verdict "$r_simple_peer" 1.3) | ($p_simple_peer) |"
-    echo "| memory checker / floor (larger of simple, full) | $r_mem | ≤ 1.5 | $(verdict "$r_mem" 1.5) | |"
-    echo "| TarnixChecker.exe size | $exe_kb KB | ≤ 600 KB | $(verdict "$exe_kb" 600) | |"
-    echo "| DLL beside the exe | ${dlls:-none} | none | $(if [ -z "$dlls" ]; then echo met; else echo "**missed**"; fi) | |"
-    # The per-round ratios are the steadier reading when the load changed
-    # during the runs; say so when the two readings disagree on a target.
-    for check in "simple/floor $r_simple_floor $p_simple_floor 1.25" "full/floor $r_full_floor $p_full_floor 2.0" \
-        "simple/peer $r_simple_peer $p_simple_peer 1.3"; do
-        read -r name medians rounds target <<<"$check"
-        met_medians=no met_rounds=no
-        within "$medians" "$target" && met_medians=yes
-        within "$rounds" "$target" && met_rounds=yes
-        if [ "$met_medians" != "$met_rounds" ]; then
-            echo
-            echo "Note: $name is $medians by the medians but $rounds by the per-round ratios: the load changed" \
-                "during the runs; run again on a quieter machine before trusting this verdict."
-        fi
-    done
-} | tee "$build/bench/results.md"
-
-echo
-echo "Raw runs: $out"
-if [ "$failed" -ne 0 ]; then
-    echo "Some measured runs failed (above): the figures are not to be trusted."
-    exit 1
-fi
-if [ ${#missed[@]} -gt 0 ]; then
-    echo "Targets missed:"
-    printf '  %s\n' "${missed[@]}"
-    exit 3
-fi
-echo "All targets met."
+    # A failed run outweighs a missed target.
+    if [ $code -eq 1 ] || [ $status -eq 1 ]; then status=1; elif [ $code -ne 0 ]; then status=$code; fi
+done
+[ -z "$not_measured" ] || echo "Not measured: $not_measured."
+exit $status
