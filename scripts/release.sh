@@ -169,7 +169,7 @@ if [ "$source" != "$repo" ]; then
     mkdir "$source"
     git_repo archive --format=tar "$commit" | fixed tar -x --no-same-owner -C "$source"
 fi
-(cd "$source" && fixed cmake --preset release -B "$build" -DTARNIX_VERSION_SUFFIX="$suffix" >/dev/null)
+(cd "$source" && fixed cmake --preset release-win64 -B "$build" -DTARNIX_VERSION_SUFFIX="$suffix" >/dev/null)
 fixed cmake --build "$build" -j"$(nproc)"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

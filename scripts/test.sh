@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the checker and its tests, and runs every
-# test under Wine on a private Xvfb.
+# Installs what is missing, builds the checker and its tests for 32-bit and
+# 64-bit Windows, and runs every test of both under Wine on a private Xvfb.
+# On a machine that cannot run 32-bit programs the 32-bit tests that need Wine
+# are skipped, each saying so, and the last line says it again.
 set -euo pipefail
 cd "$(dirname "$(realpath "$0")")/.."
 
 scripts/install-deps.sh
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j"$(nproc)"
-scripts/wine-env.sh build ctest --preset windows -j2
+for arch in win32 win64; do
+    cmake --preset $arch >/dev/null
+    cmake --build --preset $arch -j"$(nproc)"
+done
+# Both suites run, whatever the first gives; the command fails if either does.
+status=0
+for arch in win32 win64; do
+    echo "== Tests of the $arch build =="
+    scripts/wine-env.sh build-$arch ctest --preset $arch -j2 || status=1
+done
+if ! scripts/runs-32bit; then
+    echo "test: this machine cannot run 32-bit programs (no Wine 32-bit half, or a kernel without 32-bit emulation): the 32-bit build's Wine tests were skipped"
+fi
+exit $status

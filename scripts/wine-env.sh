@@ -39,18 +39,17 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=d;mshtml=d}
 export WINEARCH=win64
 
-# Debian's `wine` starts every program through Wine's 32-bit loader once
-# wine32 is installed, and hands 64-bit programs on from there. A kernel
-# without 32-bit emulation cannot start that loader ("Exec format error"), so
-# there every program would fail, 64-bit ones too: then `wine` means the
-# 64-bit loader (scripts/wine64-only), and 32-bit programs are skipped with a
-# word (wine-run). TARNIX_RUNS_32BIT tells the test scripts which it is.
-if [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; then
+# Every program starts through Wine's 64-bit loader (scripts/wine-bin). The
+# 32-bit half needs wine32 and a kernel that runs 32-bit programs; where it
+# is missing, wine-run skips 32-bit programs with a word. TARNIX_RUNS_32BIT
+# tells the test scripts which it is.
+scripts=$(dirname "$(realpath "$0")")
+export PATH="$scripts/wine-bin:$PATH"
+export WINELOADER=/usr/lib/wine/wine64
+if "$scripts/runs-32bit"; then
     export TARNIX_RUNS_32BIT=1
 else
     export TARNIX_RUNS_32BIT=0
-    export PATH="$(dirname "$(realpath "$0")")/wine64-only:$PATH"
-    export WINELOADER=/usr/lib/wine/wine64
 fi
 
 started_xvfb=""

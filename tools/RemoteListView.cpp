@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
+
 namespace {
 
 constexpr int kTextCapacity = 512; // characters
@@ -28,21 +30,45 @@ private:
     void* m_address;
 };
 
+// LVITEMW as a process of the list's own width lays it out: the list view
+// reads the record in its own process, so a 64-bit reader writes the 32-bit
+// layout for a 32-bit list. Pointer is the target's pointer-sized integer.
+template <typename Pointer> struct ItemRecord {
+    UINT mask;
+    int iItem;
+    int iSubItem;
+    UINT state;
+    UINT stateMask;
+    Pointer pszText;
+    int cchTextMax;
+    int iImage;
+    Pointer lParam;
+    int iIndent;
+    int iGroupId;
+    UINT cColumns;
+    Pointer puColumns;
+    Pointer piColFmt;
+    int iGroup;
+};
+static_assert(sizeof(ItemRecord<UINT_PTR>) == sizeof(LVITEMW), "the own-width record is LVITEMW");
+static_assert(offsetof(ItemRecord<UINT_PTR>, lParam) == offsetof(LVITEMW, lParam));
+
 // Item record and text buffer side by side in the other process.
-struct RemoteItem {
-    LVITEMW item;
+template <typename Pointer> struct RemoteItem {
+    ItemRecord<Pointer> item;
     wchar_t text[kTextCapacity];
 };
 
+template <typename Pointer>
 bool ReadCell(HANDLE process, HWND list, const RemoteBlock& block, int index, int subItem, std::wstring& text,
               LPARAM* param)
 {
-    auto* remote = reinterpret_cast<RemoteItem*>(block.Address());
-    LVITEMW item{};
+    auto* remote = reinterpret_cast<RemoteItem<Pointer>*>(block.Address());
+    ItemRecord<Pointer> item{};
     item.mask = LVIF_TEXT | (param != nullptr ? LVIF_PARAM : 0u);
     item.iItem = index;
     item.iSubItem = subItem;
-    item.pszText = remote->text;
+    item.pszText = static_cast<Pointer>(reinterpret_cast<UINT_PTR>(remote->text));
     item.cchTextMax = kTextCapacity;
     const wchar_t empty = L'\0';
     if (!::WriteProcessMemory(process, &remote->item, &item, sizeof item, nullptr) ||
@@ -52,27 +78,30 @@ bool ReadCell(HANDLE process, HWND list, const RemoteBlock& block, int index, in
     if (!::SendMessageTimeoutW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&remote->item), SMTO_ABORTIFHUNG, 5000,
                                &answer))
         return false;
-    RemoteItem local{};
+    RemoteItem<Pointer> local{};
     if (!::ReadProcessMemory(process, remote, &local, sizeof local, nullptr))
         return false;
     // The list may answer with a pointer to its own copy of the text instead.
-    if (local.item.pszText != remote->text && local.item.pszText != nullptr) {
-        if (!::ReadProcessMemory(process, local.item.pszText, local.text, sizeof local.text, nullptr))
+    const auto* answered = reinterpret_cast<const wchar_t*>(static_cast<UINT_PTR>(local.item.pszText));
+    if (answered != remote->text && answered != nullptr) {
+        if (!::ReadProcessMemory(process, answered, local.text, sizeof local.text, nullptr))
             return false;
     }
     local.text[kTextCapacity - 1] = L'\0';
     text = local.text;
     if (param != nullptr)
-        *param = local.item.lParam;
+        *param = static_cast<LPARAM>(local.item.lParam);
     return true;
 }
 
-} // namespace
-
-std::vector<ListRow> ReadListRows(HANDLE process, HWND list)
+template <typename Pointer> std::vector<ListRow> ReadRows(HANDLE process, HWND list)
 {
-    RemoteBlock block(process, sizeof(RemoteItem));
+    RemoteBlock block(process, sizeof(RemoteItem<Pointer>));
     if (block.Address() == nullptr)
+        return {};
+    // The list must be able to name the block with a pointer of its own width.
+    const auto address = reinterpret_cast<UINT_PTR>(block.Address()) + sizeof(RemoteItem<Pointer>);
+    if (address != static_cast<Pointer>(address))
         return {};
     DWORD_PTR count = 0;
     if (!::SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count))
@@ -80,10 +109,29 @@ std::vector<ListRow> ReadListRows(HANDLE process, HWND list)
     std::vector<ListRow> rows;
     for (int i = 0; i < static_cast<int>(count); ++i) {
         ListRow row;
-        if (!ReadCell(process, list, block, i, 0, row.label, &row.mark) ||
-            !ReadCell(process, list, block, i, 1, row.value, nullptr))
+        if (!ReadCell<Pointer>(process, list, block, i, 0, row.label, &row.mark) ||
+            !ReadCell<Pointer>(process, list, block, i, 1, row.value, nullptr))
             return {};
         rows.push_back(row);
     }
     return rows;
+}
+
+// Whether the process runs 32-bit code on 64-bit Windows.
+bool IsWow64(HANDLE process)
+{
+    BOOL wow64 = FALSE;
+    return ::IsWow64Process(process, &wow64) && wow64;
+}
+
+} // namespace
+
+std::vector<ListRow> ReadListRows(HANDLE process, HWND list)
+{
+    if (IsWow64(process) == IsWow64(::GetCurrentProcess()))
+        return ReadRows<UINT_PTR>(process, list);
+    if constexpr (sizeof(void*) == 8)
+        return ReadRows<std::uint32_t>(process, list);
+    // A 32-bit reader cannot hand a 64-bit list the addresses of its memory.
+    return {};
 }

@@ -37,10 +37,16 @@ const wchar_t* const kPlantedNames[] = {L"d3d9.dll", L"comctl32.dll", L"dxdiagn.
 const std::vector<const wchar_t*> kLazilyLoaded = {L"midimap.dll", L"msrle32.dll"};
 
 // Names the planted libraries as files of the program's own assembly, which
-// sends the loader to the program's folder for them before any search.
+// sends the loader to the program's folder for them before any search. Its
+// architecture is the program's, as the loader wants it.
+#ifdef _WIN64
+#define TARNIX_PLANTED_ARCH "amd64"
+#else
+#define TARNIX_PLANTED_ARCH "x86"
+#endif
 const char kPlantedManifest[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">
-  <assemblyIdentity type="win32" name="Planted" version="1.0.0.0" processorArchitecture="amd64"/>
+  <assemblyIdentity type="win32" name="Planted" version="1.0.0.0" processorArchitecture=")" TARNIX_PLANTED_ARCH R"("/>
   <file name="comctl32.dll"/>
   <file name="d3d9.dll"/>
   <file name="dxdiagn.dll"/>
