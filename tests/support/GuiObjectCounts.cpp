@@ -7,7 +7,8 @@
 namespace {
 
 // One entry of the GDI handle table that the PEB points to; Wine keeps the
-// layout of Windows' 64-bit table. An entry is in use while its type is set.
+// layout of Windows' 64-bit table in processes of both widths. An entry is in
+// use while its type is set.
 struct GdiHandleEntry {
     ULONGLONG object;
     ULONG owner;
@@ -19,25 +20,51 @@ struct GdiHandleEntry {
 static_assert(sizeof(GdiHandleEntry) == 24);
 
 constexpr size_t kGdiTableEntries = 0x10000;
-constexpr size_t kPebGdiTableOffset = 0xF8; // PEB::GdiSharedHandleTable, 64-bit
+// PEB::GdiSharedHandleTable in the PEB of a 64-bit and of a 32-bit process.
+constexpr ULONG_PTR kPeb64GdiTableOffset = 0xF8;
+constexpr ULONG_PTR kPeb32GdiTableOffset = 0x94;
 
 using QueryInformationProcess = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
 
-long CountGdiTableEntries(HANDLE process)
+// The address of the process's GDI table, as its own code finds it: in the
+// PEB of its own width. A 64-bit reader is given a 32-bit process's 64-bit
+// PEB unless it asks for the other by name. 0 when it cannot be read.
+ULONGLONG GdiTableAddress(HANDLE process)
 {
     static const auto query = reinterpret_cast<QueryInformationProcess>(
         reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
     if (query == nullptr)
-        return -1;
-    PROCESS_BASIC_INFORMATION info{};
-    if (query(process, ProcessBasicInformation, &info, sizeof info, nullptr) != 0 || info.PebBaseAddress == nullptr)
-        return -1;
-    void* table = nullptr;
-    const auto* slot = reinterpret_cast<const char*>(info.PebBaseAddress) + kPebGdiTableOffset;
-    if (!::ReadProcessMemory(process, slot, &table, sizeof table, nullptr) || table == nullptr)
+        return 0;
+    BOOL wow64 = FALSE;
+    ::IsWow64Process(process, &wow64);
+    const bool target32 = wow64 || sizeof(void*) == 4;
+    ULONG_PTR peb = 0;
+    if (wow64 && sizeof(void*) == 8) {
+        if (query(process, ProcessWow64Information, &peb, sizeof peb, nullptr) != 0)
+            return 0;
+    } else {
+        PROCESS_BASIC_INFORMATION info{};
+        if (query(process, ProcessBasicInformation, &info, sizeof info, nullptr) != 0)
+            return 0;
+        peb = reinterpret_cast<ULONG_PTR>(info.PebBaseAddress);
+    }
+    if (peb == 0)
+        return 0;
+    ULONGLONG table = 0; // a 32-bit pointer fills its low half
+    const ULONG_PTR slot = peb + (target32 ? kPeb32GdiTableOffset : kPeb64GdiTableOffset);
+    if (!::ReadProcessMemory(process, reinterpret_cast<const void*>(slot), &table, target32 ? 4 : 8, nullptr))
+        return 0;
+    return table;
+}
+
+long CountGdiTableEntries(HANDLE process)
+{
+    const ULONGLONG table = GdiTableAddress(process);
+    if (table == 0 || table != static_cast<ULONG_PTR>(table))
         return -1;
     std::vector<GdiHandleEntry> entries(kGdiTableEntries);
-    if (!::ReadProcessMemory(process, table, entries.data(), entries.size() * sizeof(GdiHandleEntry), nullptr))
+    if (!::ReadProcessMemory(process, reinterpret_cast<const void*>(static_cast<ULONG_PTR>(table)), entries.data(),
+                             entries.size() * sizeof(GdiHandleEntry), nullptr))
         return -1;
     long used = 0;
     for (const GdiHandleEntry& e : entries) {
