@@ -33,12 +33,12 @@ bool FilesAreLimited()
     return !ok || written < bytes.size();
 }
 
-// The bytes of `path` that have reached the disk.
+// The bytes of `path` that have reached the disk; all of them when unknown.
 ULONGLONG BytesOnDisk(const wchar_t* path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(path, GetFileExInfoStandard, &data))
-        return 0;
+        return ~0ULL;
     return static_cast<ULONGLONG>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
 }
 
