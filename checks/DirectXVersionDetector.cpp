@@ -186,7 +186,8 @@ HRESULT CDirectXVersionDetector::DetectDirectXVersion(DWORD* packed, char* text,
 
 HRESULT CDirectXVersionDetector::QueryDxDiagVersion(DWORD* major, DWORD* minor, char* letter)
 {
-    // Declared first so that it ends last, after every object below is released.
+    // Declared first so that it ends last, after every object below is
+    // released: leaving the apartment may unload the provider's library.
     const CComApartment apartment;
 
     ComPtr<IDxDiagProvider> provider;

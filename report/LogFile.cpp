@@ -26,10 +26,13 @@ bool WriteLog(const char* path, const std::vector<LogLine>& lines)
         log.WriteLine(stream.get(), line.value.c_str());
     }
 
-    // Most of the report sits in the stream's buffer until the close, so a
-    // full disk usually shows only there. A report cut short is not a report:
-    // remove it and do not claim success.
-    const bool written = std::ferror(stream.get()) == 0;
+    // The whole report sits in the stream's buffer until now, so a full disk
+    // shows only when it is flushed. The flush is asked for and checked on its
+    // own: not every runtime's fclose reports the failure of the flush it
+    // makes (Wine's returns 0). A report cut short is not a report: remove it
+    // and do not claim success.
+    const bool flushed = std::fflush(stream.get()) == 0;
+    const bool written = flushed && std::ferror(stream.get()) == 0;
     const bool closed = std::fclose(stream.release()) == 0;
     if (written && closed)
         return true;

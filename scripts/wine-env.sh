@@ -2,10 +2,11 @@
 # The one place that knows how the checker runs under Wine: a private prefix in
 # the build directory, a display, and a warm wineserver.
 #
-#   scripts/wine-env.sh BUILD_DIR COMMAND [ARGS...]
+#   scripts/wine-env.sh BUILD_DIR [COMMAND [ARGS...]]
 #
 # Runs COMMAND with WINEPREFIX, DISPLAY and the rest set up, then tears down what
-# it started. Uses $DISPLAY when TARNIX_USE_DISPLAY=1 and a display is there,
+# it started. Without a COMMAND it only makes the prefix ready, and boots no
+# server there. Uses $DISPLAY when TARNIX_USE_DISPLAY=1 and a display is there,
 # otherwise a private Xvfb.
 #
 # TARNIX_DPI (96, 120, 144...) sets the screen scale that programs see, and
@@ -167,6 +168,7 @@ seed_prefix
 make_prefix
 [ "$TARNIX_PREFIX_SCALE" = / ] || apply_scale
 add_fonts
+[ $# -gt 0 ] || exit 0
 # A persistent server saves every later wine start its 1-3 s of set-up.
 wineserver -p
 wine wineboot >/dev/null 2>&1 || true

@@ -1,9 +1,13 @@
-// Run from a folder that holds planted copies of d3d9.dll and comctl32.dll:
-// loads each the way the checker does and reports, by exit code,
-// whether any planted copy was taken. With --plain it loads them by a plain
-// search instead, which shows that the planted copies would be taken. With
-// --fallback it loads them as on a Windows without the library-search flags,
-// and also checks that each came from its full path in the system directory.
+// Run from a folder that holds planted copies of d3d9.dll, comctl32.dll and
+// wined3d.dll: loads the first two the way the checker does and reports, by
+// exit code, whether any planted copy was taken, either as a library of its
+// own or as an import of the system's d3d9.dll. With --plain it loads them by
+// a plain search instead, which shows that the planted copies would be taken.
+// With --fallback it loads them as on a Windows without the library-search
+// flags, and also checks that each came from its full path in the system
+// directory. With --plain-import it loads the system's d3d9.dll by its full
+// path but with the usual search for its imports, which shows that the planted
+// import would be taken.
 #include <windows.h>
 
 #include <cstdio>
@@ -22,6 +26,12 @@ constexpr int kPlantedD3d9 = 1;
 constexpr int kPlantedComctl32 = 2;
 constexpr int kNotFromSystemDirectory = 4;
 constexpr int kSearchStillRestricted = 8;
+constexpr int kPlantedImport = 16;
+
+// A library that the system's d3d9.dll imports, so that it is loaded with it
+// by the loader's own search. The name is Wine's (Windows's d3d9.dll imports
+// others); the planted copy's mark shows whether it was taken.
+const wchar_t kD3d9Import[] = L"wined3d.dll";
 
 bool IsPlanted(const wchar_t* name)
 {
@@ -51,6 +61,12 @@ bool FromSystemDirectory(const wchar_t* name)
 int wmain(int argc, wchar_t** argv)
 {
     const std::wstring mode = argc > 1 ? argv[1] : L"";
+    if (mode == L"--plain-import") {
+        wchar_t directory[MAX_PATH] = {};
+        const UINT length = ::GetSystemDirectoryW(directory, MAX_PATH);
+        const CLibrary d3d9(::LoadLibraryW((std::wstring(directory, length) + L"\\d3d9.dll").c_str()));
+        return d3d9 && IsPlanted(kD3d9Import) ? kPlantedImport : 0;
+    }
     if (mode == L"--plain") {
         ::LoadLibraryW(L"d3d9.dll");
         ::LoadLibraryW(L"comctl32.dll");
@@ -59,6 +75,11 @@ int wmain(int argc, wchar_t** argv)
             AssumeNoLibrarySearchFlags();
         // What the checker's start-up does first.
         RestrictLibrarySearchToSystem();
+        // The library's imports come with it. A planted copy of one cannot
+        // serve the library's calls, so it is looked for before any call.
+        const CSystemLibrary d3d9(L"d3d9.dll");
+        if (IsPlanted(kD3d9Import))
+            return kPlantedImport;
         // Only the library's load is in question: the object goes at once.
         CreateSystemDirect3D9(Direct3DSdkVersion).reset();
         AfxInitCommonControls();

@@ -1,9 +1,10 @@
-// A folder with planted d3d9.dll and comctl32.dll beside the program: the
-// checker's way of loading takes the system's copies all the same, with the
-// library-search flags and without them, and a manifest planted beside the
-// program that claims those libraries as its own is not read. Libraries that
-// system libraries load later by their bare names are not taken from beside
-// the real checker either.
+// A folder with planted d3d9.dll and comctl32.dll beside the program, and
+// wined3d.dll, which Wine's d3d9.dll imports: the checker's way of loading
+// takes the system's copies all the same, the system library's import
+// included, with the library-search flags and without them, and a manifest
+// planted beside the program that claims those libraries as its own is not
+// read. Libraries that system libraries load later by their bare names are
+// not taken from beside the real checker either.
 //
 // Run with WINEDLLOVERRIDES preferring files on disk for those libraries: by
 // default Wine takes its built-in copies whatever the search, and the controls
@@ -24,7 +25,7 @@
 
 namespace {
 
-const wchar_t* const kPlantedNames[] = {L"d3d9.dll", L"comctl32.dll", L"dxdiagn.dll"};
+const wchar_t* const kPlantedNames[] = {L"d3d9.dll", L"comctl32.dll", L"dxdiagn.dll", L"wined3d.dll"};
 
 // Libraries that system libraries load by their bare names while the checker
 // runs, long after its start and out of its sight: while the diagnostics
@@ -143,7 +144,8 @@ TEST(PlantedLibraries, AreNeverLoaded)
 
     // The control: a plain search from that folder takes the planted copies.
     EXPECT_NE(RunProgram(folder.Program(), L"--plain"), 0u);
-    EXPECT_EQ(RunProgram(folder.Program(), L""), 0u) << "bit 1: d3d9, 2: comctl32 was the planted copy";
+    EXPECT_EQ(RunProgram(folder.Program(), L""), 0u)
+        << "bit 1: d3d9, 2: comctl32 was the planted copy; 16: d3d9's import wined3d was the planted copy";
 }
 
 // Windows 7 without the 2011 update has neither SetDefaultDllDirectories nor
@@ -151,9 +153,13 @@ TEST(PlantedLibraries, AreNeverLoaded)
 TEST(PlantedLibraries, AreNeverLoadedWithoutTheSearchFlags)
 {
     PlantedFolder folder(Sibling(L"load_probe.exe"), L"load_probe.exe");
+    // The control: the system library by its full path, its imports searched
+    // as usual (the program's folder first), takes the planted import.
+    EXPECT_EQ(RunProgram(folder.Program(), L"--plain-import"), 16u);
     EXPECT_EQ(RunProgram(folder.Program(), L"--fallback"), 0u)
         << "bit 1: d3d9, 2: comctl32 was the planted copy; 4: a library came from elsewhere than its full system "
-           "path; 8: the search stayed restricted, so the fallback was never taken";
+           "path; 8: the search stayed restricted, so the fallback was never taken; 16: d3d9's import wined3d was "
+           "the planted copy";
 }
 
 TEST(PlantedLibraries, PlantedManifestIsNotRead)

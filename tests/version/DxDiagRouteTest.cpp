@@ -224,7 +224,8 @@ std::string ApartmentOfThisThread()
 // The provider is asked inside a single-threaded apartment that the route
 // enters itself, or inside the thread's own when it has one; afterwards the
 // thread is in the state it was before, COM's count of initialisations
-// included (one CoUninitialize by the test must end it).
+// included (one CoUninitialize by the test must end it). Every object is
+// released before the route leaves the apartment.
 TEST(DxDiagRoute, ComApartmentIsBalancedOnlyWhenEntered)
 {
     const ApartmentCase cases[] = {
@@ -267,6 +268,7 @@ TEST(DxDiagRoute, ComApartmentIsBalancedOnlyWhenEntered)
             EXPECT_EQ(after, expectedAfter);
             EXPECT_EQ(afterOwnUninitialize, "none");
             EXPECT_EQ(fake.Outstanding(), 0);
+            EXPECT_EQ(fake.ReleasedOutsideCom(), std::vector<std::string>{}) << "released after COM was left";
         }
     }
 }

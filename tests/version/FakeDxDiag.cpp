@@ -27,7 +27,7 @@ public:
     }
     ULONG STDMETHODCALLTYPE Release() override
     {
-        m_owner.Record(m_name + ".Release");
+        m_owner.RecordRelease(m_name);
         return static_cast<ULONG>(--m_references);
     }
 
@@ -101,7 +101,7 @@ public:
     }
     ULONG STDMETHODCALLTYPE Release() override
     {
-        m_owner.Record("provider.Release");
+        m_owner.RecordRelease("provider");
         return static_cast<ULONG>(--m_references);
     }
 
@@ -155,6 +155,18 @@ std::function<HRESULT(IDxDiagProvider**)> FakeDxDiag::Seam()
         *provider = m_provider.get();
         return S_OK;
     };
+}
+
+void FakeDxDiag::RecordRelease(const std::string& object)
+{
+    Record(object + ".Release");
+    // A thread that never entered COM reads as an implicit member of the
+    // multi-threaded apartment while another thread of the process is in it.
+    APTTYPE type{};
+    APTTYPEQUALIFIER qualifier{};
+    const HRESULT hr = ::CoGetApartmentType(&type, &qualifier);
+    if (FAILED(hr) || qualifier == APTTYPEQUALIFIER_IMPLICIT_MTA)
+        m_releasedOutsideCom.push_back(object);
 }
 
 std::vector<std::string> FakeDxDiag::Releases() const

@@ -64,6 +64,10 @@ public:
     long Outstanding() const;
     // The parameters Initialize was given (zero when it was not called).
     const DXDIAG_INIT_PARAMS& InitParams() const { return m_initParams; }
+    // The objects released while their thread was in no COM apartment (never
+    // entered, or already left), in order: such a release may call into a
+    // provider library that the last CoUninitialize has unloaded.
+    const std::vector<std::string>& ReleasedOutsideCom() const { return m_releasedOutsideCom; }
     // What CoGetApartmentType said while the provider was being created.
     HRESULT ApartmentResult() const { return m_apartmentResult; }
     APTTYPE Apartment() const { return m_apartment; }
@@ -75,9 +79,11 @@ private:
     friend class Container;
 
     void Record(const std::string& call) { m_calls.push_back(call); }
+    void RecordRelease(const std::string& object);
 
     FakeDxDiagAnswers m_answers;
     std::vector<std::string> m_calls;
+    std::vector<std::string> m_releasedOutsideCom;
     DXDIAG_INIT_PARAMS m_initParams{};
     HRESULT m_apartmentResult = E_PENDING;
     APTTYPE m_apartment = APTTYPE_CURRENT;
