@@ -88,6 +88,7 @@ if [ -e "$dist" ]; then
     [ -w "$dist" ] || refuse "cannot write into $dist"
 else
     [ -d "$(dirname -- "$dist")" ] || refuse "cannot make $dist: $(dirname -- "$dist") is not a folder"
+    [ -w "$(dirname -- "$dist")" ] || refuse "cannot make $dist: cannot write into $(dirname -- "$dist")"
 fi
 
 # The password is read here, once: a pipe gives it only once. It stays in this
@@ -209,7 +210,7 @@ fixed_env+=(HOME="$build/home" SOURCE_DATE_EPOCH="$epoch")
 # go into that repository too: the caller's index and objects stay as they are.
 if [ -e "$repo/.git" ]; then
     scratch=$build/git
-    fixed git init -q --bare --template= "$scratch"
+    fixed GIT_CONFIG_NOSYSTEM=1 git init -q --bare --template= "$scratch"
     git_repo rev-parse --path-format=absolute --git-path objects >"$scratch/objects/info/alternates"
     commit=$(git_repo rev-parse --verify 'HEAD^{commit}')
     if [ -n "$suffix" ]; then
