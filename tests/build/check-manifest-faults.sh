@@ -2,15 +2,18 @@
 # The manifest checks of check-pe.sh against faults made in the manifest that
 # the build embeds: it passes them, and each fault fails them with its own
 # complaint.
-#   check-manifest-faults.sh MANIFEST
+#   check-manifest-faults.sh MANIFEST ARCH     (ARCH: x86 or amd64, the image's)
 set -u
 here=$(dirname "$0")
 good=$1
+arch=$2
+other=x86
+[ "$arch" = x86 ] && other=amd64
 bad=$(mktemp)
 trap 'rm -f "$bad"' EXIT
 failed=0
 
-out=$(sh "$here/check-pe.sh" --manifest "$good") || { echo "FAIL: the manifest itself fails:"; echo "$out"; failed=1; }
+out=$(sh "$here/check-pe.sh" --manifest "$good" "$arch") || { echo "FAIL: the manifest itself fails:"; echo "$out"; failed=1; }
 
 # fault NAME SED-SCRIPT COMPLAINT: the manifest edited by SED-SCRIPT fails the
 # check, which says COMPLAINT.
@@ -19,7 +22,7 @@ fault() {
     if cmp -s "$good" "$bad"; then
         echo "FAIL: $1: the edit changed nothing"
         failed=1
-    elif out=$(sh "$here/check-pe.sh" --manifest "$bad"); then
+    elif out=$(sh "$here/check-pe.sh" --manifest "$bad" "$arch"); then
         echo "FAIL: $1: passes the check"
         failed=1
     elif ! echo "$out" | grep -qF "$3"; then
@@ -32,6 +35,15 @@ fault() {
 }
 settings=http://schemas.microsoft.com/SMI/2005/WindowsSettings
 fault "not closed" 's|</assembly>||' "not well-formed XML"
+fault "no manifestVersion" 's| manifestVersion="1.0"||' 'does not say manifestVersion="1.0"'
+# The identity's version: the template's 1.0.0.0 as a trial's text, three
+# numbers, a number above 16 bits.
+identity_version='\( version="[0-9]*\.[0-9]*\.[0-9]*\)\.0"'
+fault "a -dirty version" "s|$identity_version|\\1-dirty.0\"|" "is not four numbers of at most 65535"
+fault "three numbers" "s|$identity_version|\\1\"|" "is not four numbers of at most 65535"
+fault "a number above 65535" "s|$identity_version|\\1.65536\"|" "is not four numbers of at most 65535"
+fault "another machine" "s|processorArchitecture=\"$arch\"|processorArchitecture=\"$other\"|" \
+    "processorArchitecture is not $arch"
 fault "https namespace" "s|$settings|https${settings#http}|" "dpiAware is not in the namespace $settings"
 fault "no dpiAware" '/<dpiAware/d' "not exactly one dpiAware"
 fault "per-monitor" 's|>true</dpiAware>|>true/pm</dpiAware>|' "dpiAware does not say true"

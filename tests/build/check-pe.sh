@@ -3,7 +3,8 @@
 # libraries that Windows always loads from its own directory and nothing that
 # Windows 7 SP1 lacks, with a version resource and a manifest of its own.
 #   check-pe.sh EXE
-#   check-pe.sh --manifest FILE    only the manifest checks, on a manifest file
+#   check-pe.sh --manifest FILE ARCH    only the manifest checks, on a manifest
+#                                       file for an x86 or amd64 image
 set -u
 fail=0
 
@@ -15,12 +16,23 @@ fail=0
 # stretching its finished window, and no per-monitor mode: the dialog lays
 # itself out once, and Windows stretches it on a screen of another scale. It
 # asks to run as the caller and for nothing else: no newer common controls,
-# no list of supported systems.
+# no list of supported systems. Its identity is one Windows accepts: a
+# manifest without manifestVersion="1.0", with a version that is not four
+# numbers of 16 bits, or for another machine than the image's keeps the
+# program from starting.
 asm_v1=urn:schemas-microsoft-com:asm.v1
 asm_v3=urn:schemas-microsoft-com:asm.v3
 settings=http://schemas.microsoft.com/SMI/2005/WindowsSettings
 # An XPath step: element $1 in namespace $2.
 el() { echo "*[local-name()='$1' and namespace-uri()='$2']"; }
+# Whether $1 is four decimal numbers of at most 65535, dot-separated.
+four_numbers() {
+    echo "$1" | grep -Eqx '[0-9]{1,5}(\.[0-9]{1,5}){3}' || return 1
+    for number in $(echo "$1" | tr . ' '); do
+        [ "$number" -le 65535 ] || return 1
+    done
+}
+# check_manifest FILE ARCH
 check_manifest() {
     errors=$(xmllint --noout "$1" 2>&1) || {
         echo "FAIL: the manifest is not well-formed XML:"
@@ -33,6 +45,12 @@ check_manifest() {
         got=$(xmllint --xpath "$2" "$1" 2>/dev/null)
         [ "$got" = "$3" ] || { echo "FAIL: $4 (found: '$got')"; fail=1; }
     }
+    identity="/$(el assembly $asm_v1)/$(el assemblyIdentity $asm_v1)"
+    expect "$1" "string(/$(el assembly $asm_v1)/@manifestVersion)" 1.0 'the manifest does not say manifestVersion="1.0"'
+    expect "$1" "count($identity)" 1 "the manifest holds not exactly one assemblyIdentity"
+    version=$(xmllint --xpath "string($identity/@version)" "$1" 2>/dev/null)
+    four_numbers "$version" || { echo "FAIL: the identity version '$version' is not four numbers of at most 65535"; fail=1; }
+    expect "$1" "string($identity/@processorArchitecture)" "$2" "the identity's processorArchitecture is not $2, the image's"
     dpi="//*[local-name()='dpiAware']"
     expect "$1" "count($dpi)" 1 "the manifest holds not exactly one dpiAware"
     expect "$1" "namespace-uri($dpi)" "$settings" "dpiAware is not in the namespace $settings"
@@ -48,7 +66,11 @@ check_manifest() {
 }
 
 if [ "$1" = --manifest ]; then
-    check_manifest "$2"
+    case ${3:-} in
+    x86 | amd64) ;;
+    *) echo "usage: check-pe.sh --manifest FILE x86|amd64" >&2; exit 2 ;;
+    esac
+    check_manifest "$2" "$3"
     exit $fail
 fi
 
@@ -56,6 +78,13 @@ exe=$1
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
 headers=$($objdump -p "$exe") || { echo "cannot read $exe"; exit 1; }
 check() { echo "$headers" | grep -Eq "$1" || { echo "FAIL: $2"; fail=1; }; }
+# The machine, in the manifest's word for it.
+format=$(echo "$headers" | sed -n 's/.*file format //p' | head -n 1)
+case $format in
+pei-i386) arch=x86 ;;
+pei-x86-64) arch=amd64 ;;
+*) echo "FAIL: an image for no machine the manifest can name: $format"; fail=1; arch=unknown ;;
+esac
 # Whether the word $1 is among the words of $2.
 listed() { case " $(echo $2) " in *" $1 "*) return 0 ;; esac; return 1; }
 
@@ -92,7 +121,7 @@ else
     manifest=$(mktemp)
     trap 'rm -f "$manifest"' EXIT
     wrestool --extract --raw --type=24 --name=1 "$exe" >"$manifest"
-    check_manifest "$manifest"
+    check_manifest "$manifest" "$arch"
 fi
 
 # Functions that Windows 7 SP1 does not export, or exports only with the 2011

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Two signed release builds of the same sources, from copies in different
-# folders and one after the other, must give byte-identical exes and zips, and
-# no build folder may show in the exe. The second runs as a maintainer with
-# another shell might: variables that zip, CMake and the compilers read, its
-# own time zone, umask and locale, git set to convert line ends, an untracked
-# header that the compiler would find before the committed one, and the
-# signing inputs relative to the key's folder, the password through a pipe.
+# folders and one after the other, must give byte-identical zips, and no build
+# folder may show in the exe. The second runs as a maintainer with another
+# shell might: variables that zip, CMake and the compilers read, its own time
+# zone, umask and locale, git set to convert line ends (by the environment and
+# by a personal configuration with an attributes file), attributes in the
+# repository's .git/info that would change the picture's bytes and leave app/
+# out, an untracked header that the compiler would find before the committed
+# one, and the signing inputs relative to the key's folder, the password
+# through a pipe as a file saved on Windows gives it (a byte-order mark, CR LF).
 # The two builds serve every other check of the release too, so that the test
 # suite builds the release only twice:
 #
 # - the copies are git repositories with an uncommitted change, released with
 #   TARNIX_RELEASE_DIRTY=1: the zip's name, the exe's version resource and
 #   README.txt say -dirty;
-# - the second build takes as its DIST_DIR the one the first made: the
-#   command reuses a folder it made itself;
+# - the second build publishes into the first one's DIST_DIR, which has
+#   gained an older release: the older zip stays as it was, and SHA256SUMS
+#   lists both and verifies; neither run leaves its build folder behind;
 # - signed with a throw-away key and self-signed code-signing certificate
 #   made here: the signature verifies against that certificate as the trusted
 #   root (and not without it), the signed exe passes the image check and
@@ -65,40 +69,56 @@ done
 # Quoted includes look in the including file's folder first.
 echo '#error "an untracked header reached the release build"' >"$tmp/${copies[1]}/src/ui/resource.h"
 
+# Attributes and git settings that the copy of the commit must not follow:
+# the repository's own, which would convert line ends in the picture (as a
+# careless "* text eol=crlf" does) and leave app/ out, and a personal
+# configuration and attributes file that would give every file CR LF.
+printf '%s\n' '*.bmp text eol=crlf' 'app/* export-ignore' >"$tmp/${copies[1]}/src/.git/info/attributes"
+mkdir "$tmp/home"
+printf '[core]\n\tautocrlf = true\n\tattributesFile = %s\n' "$tmp/home/attributes" >"$tmp/home/.gitconfig"
+printf '%s\n' '* text eol=crlf' >"$tmp/home/attributes"
+
 first=$tmp/${copies[0]}
 second=$tmp/${copies[1]}
-bash "$first/src/scripts/release.sh" "$first/build" "$first/dist" >"$first.log" 2>&1 ||
+# Each run's private build folder goes into a TMPDIR of its own, to be seen gone.
+mkdir "$first/tmp" "$second/tmp"
+TMPDIR=$first/tmp bash "$first/src/scripts/release.sh" "$first/dist" >"$first.log" 2>&1 ||
     { cat "$first.log"; echo "FAIL: the release build in ${copies[0]} failed"; exit 1; }
 mkdir "$first/result"
 cp -p "$first/dist/"* "$first/result/"
 echo "an older release" >"$first/dist/TarnixChecker-0.9.0-win64.zip"
+(cd "$first/dist" && sha256sum TarnixChecker-0.9.0-win64.zip >>SHA256SUMS)
+cp -p "$first/dist/TarnixChecker-0.9.0-win64.zip" "$first/older.zip"
 (
     cd "$key"
     umask 077
     export ZIPOPT=-0 ZIP=-0 CFLAGS=-fno-inline CXXFLAGS=-fno-inline LDFLAGS=-Wl,--image-base=0x150000000 RCFLAGS=-DTARNIX_HOSTILE
-    export TZ=Pacific/Kiritimati LANG=ja_JP.UTF-8 LC_ALL=POSIX
+    export TZ=Pacific/Kiritimati LANG=ja_JP.UTF-8 LC_ALL=POSIX HOME=$tmp/home TMPDIR=$second/tmp
     export GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=core.autocrlf GIT_CONFIG_VALUE_0=true
-    TARNIX_SIGN_PKCS12=signer.p12 TARNIX_SIGN_PASSWORD_FILE=<(cat password) \
-        bash "$second/src/scripts/release.sh" "$second/build" "$first/dist"
+    TARNIX_SIGN_PKCS12=signer.p12 TARNIX_SIGN_PASSWORD_FILE=<(printf '\xef\xbb\xbf%s\r\n' "$(cat password)") \
+        bash "$second/src/scripts/release.sh" "$first/dist"
 ) >"$second.log" 2>&1 ||
     { cat "$second.log"; echo "FAIL: the release build in ${copies[1]}, into the first one's dist folder, failed"; exit 1; }
-[ -e "$first/dist/TarnixChecker-0.9.0-win64.zip" ] && flunk "the reused dist folder was not emptied"
 
 zip=$(cd "$first/result" && ls TarnixChecker-*-win64.zip)
-cmp "$first/build/stage/TarnixChecker.exe" "$second/build/stage/TarnixChecker.exe" || flunk "the signed exes differ"
 cmp "$first/result/$zip" "$first/dist/$zip" || flunk "the zips differ"
-cmp "$first/result/SHA256SUMS" "$first/dist/SHA256SUMS" || flunk "SHA256SUMS differ"
+cmp "$first/older.zip" "$first/dist/TarnixChecker-0.9.0-win64.zip" || flunk "the older release changed"
+grep -x -F -q -f "$first/result/SHA256SUMS" "$first/dist/SHA256SUMS" || flunk "SHA256SUMS lost the first build's line"
+(cd "$first/dist" && sha256sum -c SHA256SUMS) >"$tmp/sums.txt" 2>&1 && [ "$(grep -c ': OK$' "$tmp/sums.txt")" = 2 ] ||
+    { cat "$tmp/sums.txt"; flunk "SHA256SUMS does not verify both releases"; }
+unzip -q "$first/result/$zip" -d "$tmp/unzipped"
+unzip -q "$first/dist/$zip" -d "$tmp/unzipped-second"
 for copy in "${copies[@]}"; do
-    if grep -a -F -q -e "$tmp" -e "$src" "$tmp/$copy/build/stage/TarnixChecker.exe"; then
-        flunk "a build or source folder shows in the exe"
-    fi
-    grep -F -q -f "$key/password" "$tmp/$copy.log" "$tmp/$copy/build/sign.log" && flunk "the password shows in the output"
+    [ -z "$(ls -A "$tmp/$copy/tmp")" ] || flunk "the run in $copy left $(ls -A "$tmp/$copy/tmp")"
+    grep -F -q -f "$key/password" "$tmp/$copy.log" && flunk "the password shows in the output"
+done
+for exe in "$tmp/unzipped/TarnixChecker.exe" "$tmp/unzipped-second/TarnixChecker.exe"; do
+    grep -a -F -q -e "$tmp" -e "$src" "$exe" && flunk "a build or source folder shows in $exe"
 done
 
 # The -dirty version everywhere a player could read one.
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$first/build/CMakeCache.txt")-dirty
+version=$(sed -n 's/^project(TarnixChecker VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")-dirty
 [ "$zip" = "TarnixChecker-$version-win64.zip" ] || flunk "the zip is $zip, not marked $version"
-unzip -q "$first/result/$zip" -d "$tmp/unzipped"
 # The version resource's strings are UTF-16: each character followed by a zero byte.
 utf16=""
 for ((i = 0; i < ${#version}; i++)); do
