@@ -1,7 +1,8 @@
 #!/bin/sh
-# Checks the product's PE image: 64-bit, GUI, hardened, importing only
-# libraries that Windows always loads from its own directory and nothing that
-# Windows 7 SP1 lacks, with a version resource and a manifest of its own.
+# Checks the product's PE image, 32-bit or 64-bit: GUI, hardened for its
+# machine, importing only libraries that Windows always loads from its own
+# directory and nothing that Windows 7 SP1 lacks, with a version resource and
+# a manifest of its own.
 #   check-pe.sh EXE
 #   check-pe.sh --manifest FILE ARCH    only the manifest checks, on a manifest
 #                                       file for an x86 or amd64 image
@@ -88,16 +89,58 @@ esac
 # Whether the word $1 is among the words of $2.
 listed() { case " $(echo $2) " in *" $1 "*) return 0 ;; esac; return 1; }
 
-check '^Magic[[:space:]]+020b' "not PE32+"
+# The number of handlers in the image's SafeSEH table (the load
+# configuration's SEHandlerCount, at 0x44 of the 32-bit structure), 0 without
+# one.
+safe_seh_handlers() {
+    set -- $(echo "$headers" | awk '/^Entry a / {print $3, $4}')
+    rva=$((0x$1))
+    [ $((0x$2)) -ge 72 ] || { echo 0; return; }
+    base=$((0x$(echo "$headers" | awk '/^ImageBase/ {print $2}')))
+    # The file offset of the RVA, through the section that holds it.
+    offset=$($objdump -h "$exe" | while read -r index name size vma lma position rest; do
+        case $index in '' | *[!0-9]*) continue ;; esac
+        start=$((0x$vma - base))
+        if [ $rva -ge $start ] && [ $rva -lt $((start + 0x$size)) ]; then
+            echo $((0x$position + rva - start))
+            break
+        fi
+    done)
+    [ -n "$offset" ] || { echo 0; return; }
+    od -An -tu4 -j$((offset + 0x44)) -N4 "$exe" | tr -d ' '
+}
+
 check '^Subsystem[[:space:]]+00000002' "not the GUI subsystem"
 chars=$(echo "$headers" | awk '/^DllCharacteristics/ {print $2}')
-for bit in 0x20:HIGH_ENTROPY_VA 0x40:DYNAMIC_BASE 0x100:NX_COMPAT; do
+# Both images move as a whole (DYNAMIC_BASE, with their relocations kept) and
+# run no code from their data (NX_COMPAT); the 64-bit one also takes
+# addresses from the whole 64-bit range (HIGH_ENTROPY_VA).
+case $arch in
+amd64)
+    check '^Magic[[:space:]]+020b' "not PE32+"
+    flags="0x20:HIGH_ENTROPY_VA 0x40:DYNAMIC_BASE 0x100:NX_COMPAT"
+    ;;
+*)
+    check '^Magic[[:space:]]+010b' "not PE32"
+    flags="0x40:DYNAMIC_BASE 0x100:NX_COMPAT"
+    ;;
+esac
+for bit in $flags; do
     mask=${bit%%:*}
     if [ $(( 0x$chars & mask )) -eq 0 ]; then
         echo "FAIL: DllCharacteristics 0x$chars lacks ${bit#*:}"
         fail=1
     fi
 done
+# A 32-bit image names the exception handlers that may run for it: a SafeSEH
+# table of them, or the NO_SEH flag for none. With neither, Windows runs any
+# handler that an overwritten stack points into the image, a gift to an
+# exploit. GNU ld writes no SafeSEH table; the product registers no handler
+# of its own (its C++ exceptions unwind by tables), so it carries the flag.
+if [ "$arch" = x86 ] && [ $(( 0x$chars & 0x400 )) -eq 0 ] && [ "$(safe_seh_handlers)" = 0 ]; then
+    echo "FAIL: the 32-bit image has neither a SafeSEH table nor the NO_SEH flag"
+    fail=1
+fi
 echo "$headers" | grep -q '^The Data Directory' || { echo "FAIL: no data directory"; fail=1; }
 echo "$headers" | grep -Eq 'Entry 5 [0-9a-f]+ 0*[1-9a-f]' || { echo "FAIL: no relocations"; fail=1; }
 
