@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release a player downloads: installs what is missing, builds the
-# Release exe of the last commit in a private folder made for this run, signs
-# it when given a key, checks its image and publishes
-# DIST_DIR/TarnixChecker-<version>-win64.zip (TarnixChecker.exe, README.txt,
-# THIRD-PARTY-NOTICES.txt) with its line in DIST_DIR/SHA256SUMS.
+# 32-bit Release exe of the last commit in a private folder made for this run,
+# signs it when given a key, checks its image and publishes
+# DIST_DIR/TarnixChecker-<version>-windows-32bit-64bit.zip (TarnixChecker.exe,
+# README.txt, THIRD-PARTY-NOTICES.txt) with its line in DIST_DIR/SHA256SUMS.
 #
 # It deletes nothing it did not make in this run: the build folder is its own
 # and goes on every exit, and the zip and SHA256SUMS are written beside their
@@ -14,16 +14,18 @@
 set -euo pipefail
 repo=$(realpath "$(dirname "$(realpath "$0")")/..")
 
-# What is built and the word that names its architecture in the zip's name.
-preset=release-win64
-arch=win64
+# What is built, and what the zip's name says of where it runs: the 32-bit
+# exe, which runs on 32-bit and 64-bit Windows 7 SP1 or later alike, and
+# surveys the Direct3D 9 that a 32-bit game loads.
+preset=release-win32
+platform=windows-32bit-64bit
 
 usage() {
     cat <<EOF
 Usage: bash scripts/release.sh [--keep-build] [DIST_DIR]
 
 Builds the Release exe of the last commit and publishes
-DIST_DIR/TarnixChecker-<version>-$arch.zip and its line in DIST_DIR/SHA256SUMS
+DIST_DIR/TarnixChecker-<version>-$platform.zip and its line in DIST_DIR/SHA256SUMS
 (DIST_DIR: dist/ of the sources by default). Nothing else in DIST_DIR changes.
 
   --keep-build  keep the private build folder for a look; its path is printed
@@ -230,7 +232,7 @@ fi
 # CMakeLists.txt gives it (CMake's own reading is compared after configuring).
 version=$(sed -n 's/^project(TarnixChecker VERSION \([0-9][0-9.]*\)[ )].*/\1/p' "$source/CMakeLists.txt")
 [ -n "$version" ] || fail "no version in project(TarnixChecker VERSION ...) of $source/CMakeLists.txt"
-name=TarnixChecker-$version$suffix-$arch.zip
+name=TarnixChecker-$version$suffix-$platform.zip
 files=(TarnixChecker.exe README.txt THIRD-PARTY-NOTICES.txt)
 release_file=$dist/$name
 sums=$dist/SHA256SUMS

@@ -79,8 +79,8 @@ keys=$tmp/keys
 published=$tmp/published
 mkdir "$published"
 echo "the exe of 7.8.8" >"$tmp/TarnixChecker.exe"
-(cd "$tmp" && zip -q -X "$published/TarnixChecker-7.8.8-win64.zip" TarnixChecker.exe)
-(cd "$published" && sha256sum TarnixChecker-7.8.8-win64.zip >SHA256SUMS)
+(cd "$tmp" && zip -q -X "$published/TarnixChecker-7.8.8-windows-32bit-64bit.zip" TarnixChecker.exe)
+(cd "$published" && sha256sum TarnixChecker-7.8.8-windows-32bit-64bit.zip >SHA256SUMS)
 echo "notes" >"$published/notes.txt"
 cp "$keys/signer.p12" "$published/"
 printf '\xef\xbb\xbf%s\r\n' "$(cat "$keys/password")" >"$published/password.txt"
@@ -92,7 +92,7 @@ for file in TarnixChecker.exe README.txt THIRD-PARTY-NOTICES.txt; do
     echo "$file of the earlier commit" >"$tmp/earlier/$file"
     touch -d "@$((date - 86400))" "$tmp/earlier/$file"
 done
-(cd "$tmp/earlier" && TZ=UTC zip -q -X -D "$released/TarnixChecker-$version-win64.zip" \
+(cd "$tmp/earlier" && TZ=UTC zip -q -X -D "$released/TarnixChecker-$version-windows-32bit-64bit.zip" \
     TarnixChecker.exe README.txt THIRD-PARTY-NOTICES.txt)
 echo "a file" >"$tmp/a-file"
 # Every file with its size, time, mode and bytes; every folder and link by name.
@@ -111,7 +111,7 @@ run "half a signing set-up" 2 "needs both" TARNIX_SIGN_PKCS12="$tmp/none.p12" --
 run "a wrong password" 2 "does not open with the password" \
     TARNIX_SIGN_PKCS12=signer.p12 TARNIX_SIGN_PASSWORD_FILE=wrong-password -- "$tmp/d1"
 run "this version released from another commit" 2 \
-    "$released/TarnixChecker-$version-win64.zip is there already with other bytes" -- "$released"
+    "$released/TarnixChecker-$version-windows-32bit-64bit.zip is there already with other bytes" -- "$released"
 # The build fails; the key, its password and the release beside them stay,
 # and the key, not RSA, is named as such.
 run "a failed build beside the key and the last release" 1 \

@@ -20,16 +20,17 @@
 #   lists both and verifies; neither run leaves its build folder behind;
 # - signed with a throw-away key and self-signed code-signing certificate
 #   made here: the signature verifies against that certificate as the trusted
-#   root (and not without it), the signed exe passes the image check and
-#   plays a simple check under Wine, and the password shows in no output;
+#   root (and not without it), the signed exe passes the image check, is
+#   the 32-bit exe, and is left in SIGNED_EXE for the test that plays it
+#   under Wine (release_signed_plays); the password shows in no output;
 # - the zip holds the exe, README.txt and THIRD-PARTY-NOTICES.txt, whose
 #   notices name the threads library and the C runtime with their licences.
 #
-#   bash tests/build/check-reproducible.sh SOURCE_DIR TARNIX_DRIVE_EXE
-# Runs on the build machine, inside scripts/wine-env.sh for the Wine part.
+#   bash tests/build/check-reproducible.sh SOURCE_DIR SIGNED_EXE
+# Runs on the build machine.
 set -euo pipefail
 src=$(realpath "$1")
-driver=$(realpath "$2")
+signed_out=$(realpath -m "$2")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
@@ -86,9 +87,9 @@ TMPDIR=$first/tmp bash "$first/src/scripts/release.sh" "$first/dist" >"$first.lo
     { cat "$first.log"; echo "FAIL: the release build in ${copies[0]} failed"; exit 1; }
 mkdir "$first/result"
 cp -p "$first/dist/"* "$first/result/"
-echo "an older release" >"$first/dist/TarnixChecker-0.9.0-win64.zip"
-(cd "$first/dist" && sha256sum TarnixChecker-0.9.0-win64.zip >>SHA256SUMS)
-cp -p "$first/dist/TarnixChecker-0.9.0-win64.zip" "$first/older.zip"
+echo "an older release" >"$first/dist/TarnixChecker-0.9.0-windows-32bit-64bit.zip"
+(cd "$first/dist" && sha256sum TarnixChecker-0.9.0-windows-32bit-64bit.zip >>SHA256SUMS)
+cp -p "$first/dist/TarnixChecker-0.9.0-windows-32bit-64bit.zip" "$first/older.zip"
 (
     cd "$key"
     umask 077
@@ -100,9 +101,9 @@ cp -p "$first/dist/TarnixChecker-0.9.0-win64.zip" "$first/older.zip"
 ) >"$second.log" 2>&1 ||
     { cat "$second.log"; echo "FAIL: the release build in ${copies[1]}, into the first one's dist folder, failed"; exit 1; }
 
-zip=$(cd "$first/result" && ls TarnixChecker-*-win64.zip)
+zip=$(cd "$first/result" && ls TarnixChecker-*-windows-32bit-64bit.zip)
 cmp "$first/result/$zip" "$first/dist/$zip" || flunk "the zips differ"
-cmp "$first/older.zip" "$first/dist/TarnixChecker-0.9.0-win64.zip" || flunk "the older release changed"
+cmp "$first/older.zip" "$first/dist/TarnixChecker-0.9.0-windows-32bit-64bit.zip" || flunk "the older release changed"
 grep -x -F -q -f "$first/result/SHA256SUMS" "$first/dist/SHA256SUMS" || flunk "SHA256SUMS lost the first build's line"
 (cd "$first/dist" && sha256sum -c SHA256SUMS) >"$tmp/sums.txt" 2>&1 && [ "$(grep -c ': OK$' "$tmp/sums.txt")" = 2 ] ||
     { cat "$tmp/sums.txt"; flunk "SHA256SUMS does not verify both releases"; }
@@ -118,7 +119,7 @@ done
 
 # The -dirty version everywhere a player could read one.
 version=$(sed -n 's/^project(TarnixChecker VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")-dirty
-[ "$zip" = "TarnixChecker-$version-win64.zip" ] || flunk "the zip is $zip, not marked $version"
+[ "$zip" = "TarnixChecker-$version-windows-32bit-64bit.zip" ] || flunk "the zip is $zip, not marked $version"
 # The version resource's strings are UTF-16: each character followed by a zero byte.
 utf16=""
 for ((i = 0; i < ${#version}; i++)); do
@@ -160,14 +161,13 @@ osslsigncode verify -CAfile /etc/ssl/certs/ca-certificates.crt -in "$signed" >/d
 
 sh "$src/tests/build/check-pe.sh" "$signed" >"$tmp/pe.txt" || { cat "$tmp/pe.txt"; flunk "the signed exe fails the image check"; }
 
-# The signed exe plays a simple check through the driver, as a player would.
-if [ -z "${WINEPREFIX:-}" ]; then
-    flunk "no Wine prefix to play the signed exe in: run through scripts/wine-env.sh"
-else
-    mkdir "$tmp/play"
-    wine "$driver" --checker "Z:$signed" --answer no --log 1 --close exit --workdir "Z:$tmp/play" \
-        --timeout 60000 >"$tmp/play.txt" 2>&1 || { cat "$tmp/play.txt"; flunk "the signed exe did not play a simple check"; }
-    [ -s "$tmp/play/output.log" ] || flunk "the signed exe wrote no output.log"
+[ "$("$src/scripts/pe-machine" "$signed")" = i386 ] || flunk "the released exe is not the 32-bit one"
+
+# Left for release_signed_plays, which plays it as a player would.
+rm -f "$signed_out"
+if [ $fail -eq 0 ]; then
+    mkdir -p "$(dirname "$signed_out")"
+    cp "$signed" "$signed_out"
 fi
 
 [ $fail -eq 0 ] && echo "identical and signed: TarnixChecker.exe and $zip ($(stat -c %s "$first/result/$zip") bytes)"
