@@ -14,12 +14,9 @@ cd "$(dirname "$(realpath "$0")")/.."
 repo=$PWD
 runs=${1:-5}
 arch=${2:-win32}
-case $arch in win32 | win64) ;; *) echo "usage: bench/profile.sh [RUNS [win32|win64]]" >&2; exit 2 ;; esac
-build="$repo/build-bench-$arch"
+build=$(bench/build.sh "$arch")
 out="$build/bench/profile"
 
-cmake --preset $arch -B "$build" -DTARNIX_BUILD_BENCH=ON -DTARNIX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target TarnixChecker tarnix_drive tarnix_floor tarnix_launch >/dev/null
 rm -rf "$out"
 mkdir -p "$out"
 

@@ -35,10 +35,8 @@ for arch in win32 win64; do
         not_measured="the 32-bit build: this machine cannot run 32-bit programs (no Wine 32-bit half, or a kernel without 32-bit emulation)"
         continue
     fi
-    build="$repo/build-bench-$arch"
+    build=$(bench/build.sh $arch)
     out="$build/bench/runs"
-    cmake --preset $arch -B "$build" -DTARNIX_BUILD_BENCH=ON -DTARNIX_BUILD_TESTS=OFF >/dev/null
-    cmake --build "$build" -j"$(nproc)" --target TarnixChecker tarnix_drive tarnix_floor tarnix_launch >/dev/null
 
     rm -rf "$out"
     mkdir -p "$out"
