@@ -4,6 +4,3 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-# Tests only call it: no optimisation, which halves its compile time.
-target_compile_options(gtest PRIVATE ${TARNIX_TEST_CODE_OPTIONS})
-target_compile_options(gtest_main PRIVATE ${TARNIX_TEST_CODE_OPTIONS})
