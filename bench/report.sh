@@ -88,7 +88,7 @@ done
 [ "$pe_ok" = yes ] || missed+=("tests/build/check-pe.sh fails on the exe")
 
 cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
-wine_version=$(wine --version 2>/dev/null || echo unknown)
+wine_version=$(scripts/wine-bin/wine --version 2>/dev/null || echo unknown)
 mem_total=$(awk '/^MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo)
 load_after=$(sed -n 's/^after: //p' "$out/load.txt")
 
