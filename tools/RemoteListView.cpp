@@ -117,18 +117,17 @@ template <typename Pointer> std::vector<ListRow> ReadRows(HANDLE process, HWND l
     return rows;
 }
 
-// Whether the process runs 32-bit code on 64-bit Windows.
-bool IsWow64(HANDLE process)
-{
-    BOOL wow64 = FALSE;
-    return ::IsWow64Process(process, &wow64) && wow64;
-}
-
 } // namespace
 
 std::vector<ListRow> ReadListRows(HANDLE process, HWND list)
 {
-    if (IsWow64(process) == IsWow64(::GetCurrentProcess()))
+    // Whether each runs 32-bit code on 64-bit Windows; without an answer the
+    // layout cannot be told.
+    BOOL listWow64 = FALSE;
+    BOOL ownWow64 = FALSE;
+    if (!::IsWow64Process(process, &listWow64) || !::IsWow64Process(::GetCurrentProcess(), &ownWow64))
+        return {};
+    if (listWow64 == ownWow64)
         return ReadRows<UINT_PTR>(process, list);
     if constexpr (sizeof(void*) == 8)
         return ReadRows<std::uint32_t>(process, list);
