@@ -89,10 +89,10 @@ start_xvfb() {
     return 1
 }
 
-# A prefix made before wine32 was installed has an empty syswow64: every
-# program fails in it once the 32-bit loader starts them ("could not load
-# kernel32.dll"), and `wineboot -u` does not fill it. Such a prefix is made
-# anew when this machine runs 32-bit programs.
+# A prefix made before wine32 was installed has an empty syswow64: no 32-bit
+# program starts in it ("could not load kernel32.dll"; with Debian's own
+# `wine`, no program at all), and `wineboot -u` does not fill it. Such a
+# prefix is made anew when this machine runs 32-bit programs.
 has_32bit_half() {
     [ -f "$1/drive_c/windows/syswow64/kernel32.dll" ]
 }
