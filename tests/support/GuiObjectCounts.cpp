@@ -20,39 +20,53 @@ struct GdiHandleEntry {
 static_assert(sizeof(GdiHandleEntry) == 24);
 
 constexpr size_t kGdiTableEntries = 0x10000;
-// PEB::GdiSharedHandleTable in the PEB of a 64-bit and of a 32-bit process.
+// Where the 64-bit PEB keeps GdiSharedHandleTable, and its ImageBaseAddress
+// beside the 32-bit PEB's.
 constexpr ULONG_PTR kPeb64GdiTableOffset = 0xF8;
-constexpr ULONG_PTR kPeb32GdiTableOffset = 0x94;
+constexpr ULONG_PTR kPeb64ImageBaseOffset = 0x10;
+constexpr ULONG_PTR kPeb32ImageBaseOffset = 0x08;
+constexpr ULONG_PTR kWinePageSize = 0x1000;
 
 using QueryInformationProcess = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
 
-// The address of the process's GDI table, as its own code finds it: in the
-// PEB of its own width. A 64-bit reader is given a 32-bit process's 64-bit
-// PEB unless it asks for the other by name. 0 when it cannot be read.
-ULONGLONG GdiTableAddress(HANDLE process)
+// `size` bytes of the other process at `address` into `value`.
+bool ReadRemote(HANDLE process, ULONG_PTR address, void* value, size_t size)
+{
+    return ::ReadProcessMemory(process, reinterpret_cast<const void*>(address), value, size, nullptr) != FALSE;
+}
+
+// The 64-bit PEB of the process, where Wine keeps the table's address for a
+// process of either width (a 32-bit process's own PEB leaves it empty). A
+// 64-bit reader is given it by the system. A 32-bit reader is given the
+// 32-bit PEB, one page above the 64-bit one in Wine's layout: the guess is
+// taken only when both name the same image. 0 when it cannot be found.
+ULONG_PTR Peb64(HANDLE process)
 {
     static const auto query = reinterpret_cast<QueryInformationProcess>(
         reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
     if (query == nullptr)
         return 0;
-    BOOL wow64 = FALSE;
-    ::IsWow64Process(process, &wow64);
-    const bool target32 = wow64 || sizeof(void*) == 4;
-    ULONG_PTR peb = 0;
-    if (wow64 && sizeof(void*) == 8) {
-        if (query(process, ProcessWow64Information, &peb, sizeof peb, nullptr) != 0)
-            return 0;
-    } else {
-        PROCESS_BASIC_INFORMATION info{};
-        if (query(process, ProcessBasicInformation, &info, sizeof info, nullptr) != 0)
-            return 0;
-        peb = reinterpret_cast<ULONG_PTR>(info.PebBaseAddress);
-    }
-    if (peb == 0)
+    PROCESS_BASIC_INFORMATION info{};
+    if (query(process, ProcessBasicInformation, &info, sizeof info, nullptr) != 0 || info.PebBaseAddress == nullptr)
         return 0;
-    ULONGLONG table = 0; // a 32-bit pointer fills its low half
-    const ULONG_PTR slot = peb + (target32 ? kPeb32GdiTableOffset : kPeb64GdiTableOffset);
-    if (!::ReadProcessMemory(process, reinterpret_cast<const void*>(slot), &table, target32 ? 4 : 8, nullptr))
+    const auto peb = reinterpret_cast<ULONG_PTR>(info.PebBaseAddress);
+    if constexpr (sizeof(void*) == 8)
+        return peb;
+    ULONG image32 = 0;
+    ULONGLONG image64 = 0;
+    if (peb < kWinePageSize || !ReadRemote(process, peb + kPeb32ImageBaseOffset, &image32, sizeof image32) ||
+        !ReadRemote(process, peb - kWinePageSize + kPeb64ImageBaseOffset, &image64, sizeof image64) ||
+        image64 != image32)
+        return 0;
+    return peb - kWinePageSize;
+}
+
+// The address of the process's GDI table; 0 when it cannot be read.
+ULONGLONG GdiTableAddress(HANDLE process)
+{
+    const ULONG_PTR peb = Peb64(process);
+    ULONGLONG table = 0;
+    if (peb == 0 || !ReadRemote(process, peb + kPeb64GdiTableOffset, &table, sizeof table))
         return 0;
     return table;
 }
@@ -63,8 +77,7 @@ long CountGdiTableEntries(HANDLE process)
     if (table == 0 || table != static_cast<ULONG_PTR>(table))
         return -1;
     std::vector<GdiHandleEntry> entries(kGdiTableEntries);
-    if (!::ReadProcessMemory(process, reinterpret_cast<const void*>(static_cast<ULONG_PTR>(table)), entries.data(),
-                             entries.size() * sizeof(GdiHandleEntry), nullptr))
+    if (!ReadRemote(process, static_cast<ULONG_PTR>(table), entries.data(), entries.size() * sizeof(GdiHandleEntry)))
         return -1;
     long used = 0;
     for (const GdiHandleEntry& e : entries) {
