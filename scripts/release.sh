@@ -172,9 +172,13 @@ clean_up() {
     fi
 }
 trap clean_up EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# A signal ends the run with the shell's usual code, through clean_up.
+end_on_signals() {
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+end_on_signals
 
 # Only committed code goes out under a version number, dated by its commit.
 suffix=""
@@ -343,9 +347,7 @@ trap '' HUP INT TERM
 [ -z "$staged_sums" ] || mv -f -T -- "$staged_sums" "$sums"
 temps=()
 made_dist=""
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+end_on_signals
 
 if [ $same = yes ]; then
     echo "release: $release_file (there already with these bytes, left as it was)"
