@@ -5,6 +5,8 @@
 # are skipped, each saying so, and the last line says it again.
 set -euo pipefail
 cd "$(dirname "$(realpath "$0")")/.."
+# One stream, so that a log of the run has every word where it was said.
+exec 2>&1
 
 scripts/install-deps.sh
 for arch in win32 win64; do

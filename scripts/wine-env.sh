@@ -97,6 +97,28 @@ has_32bit_half() {
     [ -f "$1/drive_c/windows/syswow64/kernel32.dll" ]
 }
 
+# The making of a prefix logs beside it (wineprefix.log). A step that fails
+# says which, with the end of that log and the room left on the disk, where
+# it would otherwise end the run with no word: a full disk, say, makes Wine
+# fail to boot a prefix with its words in the log alone.
+prefix_step() {
+    local what=$1 log="$WINEPREFIX.log"
+    shift
+    "$@" >>"$log" 2>&1 && return 0
+    local status=$?
+    {
+        echo "wine-env: preparing $WINEPREFIX failed at: $what (exit $status)"
+        echo "wine-env: free on its disk: $(df -Ph "$build_dir" | awk 'NR == 2 { print $4 }')"
+        if [ -s "$log" ]; then
+            echo "wine-env: the last lines of $log:"
+            tail -n 15 "$log" | sed 's/^/    /'
+        else
+            echo "wine-env: $log is empty"
+        fi
+    } >&2
+    exit 1
+}
+
 make_prefix() {
     local stamp="$WINEPREFIX/.tarnix-ready"
     if [ -f "$stamp" ]; then
@@ -105,19 +127,20 @@ make_prefix() {
     fi
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    wine wineboot -i >"$build_dir/wineboot.log" 2>&1
+    : >"$WINEPREFIX.log"
+    prefix_step "booting a new prefix" wine wineboot -i
     local subst='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
-    wine reg add "$subst" /v "MS UI Gothic" /t REG_SZ /d "IPAPGothic" /f >/dev/null 2>&1
-    wine reg add "$subst" /v "MS Shell Dlg" /t REG_SZ /d "IPAPGothic" /f >/dev/null 2>&1
+    prefix_step "the font substitutes" wine reg add "$subst" /v "MS UI Gothic" /t REG_SZ /d "IPAPGothic" /f
+    prefix_step "the font substitutes" wine reg add "$subst" /v "MS Shell Dlg" /t REG_SZ /d "IPAPGothic" /f
     # A virtual desktop lets full-screen devices switch modes and passes exit codes through.
-    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x1024 /f >/dev/null 2>&1
+    prefix_step "the virtual desktop" wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f
+    prefix_step "the virtual desktop" wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x1024 /f
     # A crash must fail a test, not wait on a dialog that nobody sees.
-    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    prefix_step "the crash dialog" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
     # No audio driver: the checker plays no sound, and Wine's ALSA driver
     # prints errors on a machine without a sound card.
-    wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f >/dev/null 2>&1
-    wineserver -w
+    prefix_step "the audio driver" wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f
+    prefix_step "saving the registry" wineserver -w
     touch "$stamp"
 }
 
@@ -125,6 +148,11 @@ make_prefix() {
 # one: the copy takes seconds where a new prefix boots for ten or more. The
 # default prefix's server may be running; it replaces its registry files
 # whole, so the copy never sees one half written.
+#
+# The system folders (over 600 MB of Wine's DLLs, most of a prefix) are
+# shared with the default prefix by hard links: nothing here writes them, and
+# a Wine update rewrites them alike in every prefix. Every other file is the
+# copy's own.
 seed_prefix() {
     local base="$build_dir/wineprefix"
     [ "$WINEPREFIX" != "$base" ] || return 0
@@ -132,7 +160,11 @@ seed_prefix() {
     [ -f "$base/.tarnix-ready" ] || return 0
     [ "$TARNIX_RUNS_32BIT" = 1 ] && ! has_32bit_half "$base" && return 0
     rm -rf "$WINEPREFIX"
-    cp -a "$base" "$WINEPREFIX"
+    : >"$WINEPREFIX.log"
+    prefix_step "copying $base" cp -a --link "$base" "$WINEPREFIX"
+    prefix_step "copying $base" find "$WINEPREFIX" -type f \
+        ! -path "$WINEPREFIX/drive_c/windows/system32/*" ! -path "$WINEPREFIX/drive_c/windows/syswow64/*" \
+        -exec sh -c 'for f; do cp -p "$f" "$f.own" && mv -f "$f.own" "$f" || exit 1; done' sh {} +
     rm -f "$WINEPREFIX/.tarnix-scale"
 }
 
@@ -140,14 +172,15 @@ seed_prefix() {
 apply_scale() {
     local stamp="$WINEPREFIX/.tarnix-scale"
     [ -f "$stamp" ] && return 0
+    : >"$WINEPREFIX.log"
     if [ -n "${TARNIX_DPI:-}" ]; then
-        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$TARNIX_DPI" /f >/dev/null 2>&1
+        prefix_step "the screen scale" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$TARNIX_DPI" /f
     fi
     if [ -n "${TARNIX_DIALOG_FONT:-}" ]; then
-        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "MS UI Gothic" \
-            /t REG_SZ /d "$TARNIX_DIALOG_FONT" /f >/dev/null 2>&1
+        prefix_step "the dialog font" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+            /v "MS UI Gothic" /t REG_SZ /d "$TARNIX_DIALOG_FONT" /f
     fi
-    wineserver -w
+    prefix_step "saving the registry" wineserver -w
     touch "$stamp"
 }
 
@@ -156,7 +189,7 @@ apply_scale() {
 # Wine's own copy from Debian's fonts-wine serves.
 add_fonts() {
     local fonts="$WINEPREFIX/drive_c/windows/Fonts"
-    [ -f "$fonts/marlett.ttf" ] || cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+    [ -f "$fonts/marlett.ttf" ] || prefix_step "adding the Marlett font" cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
 }
 
 if [ "${TARNIX_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
