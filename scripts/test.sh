@@ -9,6 +9,12 @@ cd "$(dirname "$(realpath "$0")")/.."
 exec 2>&1
 
 scripts/install-deps.sh
+# The two build folders take about 3 GB once their Wine prefixes are made;
+# with less room the run still goes on, but is told why it may fail.
+free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
+if [ "$free_kb" -lt $((3 * 1024 * 1024)) ]; then
+    echo "test: only $((free_kb / 1024)) MB free here; the two build folders and their Wine prefixes take about 3 GB"
+fi
 for arch in win32 win64; do
     cmake --preset $arch >/dev/null
     cmake --build --preset $arch -j"$(nproc)"
