@@ -99,8 +99,8 @@ has_32bit_half() {
 
 # The making of a prefix logs beside it (wineprefix.log). A step that fails
 # says which, with the end of that log and the room left on the disk, where
-# it would otherwise end the run with no word: a full disk, say, makes Wine
-# fail to boot a prefix with its words in the log alone.
+# it would otherwise end the run with no word: on a full disk, say, Wine's
+# first boot fails with exit code 53 and writes nothing, not even its log.
 prefix_step() {
     local what=$1 log="$WINEPREFIX.log"
     shift
