@@ -28,12 +28,22 @@ if ! [[ "$runs" =~ ^[0-9]+$ ]] || [ "$runs" -lt 5 ]; then
 fi
 
 scripts/install-deps.sh
+source scripts/i386-emulation.sh
 status=0
 not_measured=""
 for arch in win32 win64; do
-    if [ $arch = win32 ] && ! scripts/runs-32bit; then
-        not_measured="the 32-bit build: this machine cannot run 32-bit programs (no Wine 32-bit half, or a kernel without 32-bit emulation)"
-        continue
+    if [ $arch = win32 ]; then
+        # Under an emulator the times would be the emulator's, not the exe's.
+        case $(i386_support) in
+        none)
+            not_measured="the 32-bit build: this machine cannot run 32-bit programs (no Wine 32-bit half, or a kernel without 32-bit emulation)"
+            continue
+            ;;
+        emulated*)
+            not_measured="the 32-bit build: 32-bit programs run here under an emulator (binfmt_misc entry $(i386_support | cut -d' ' -f2)), whose times are not the exe's"
+            continue
+            ;;
+        esac
     fi
     build=$(bench/build.sh $arch)
     out="$build/bench/runs"

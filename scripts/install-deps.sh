@@ -1,27 +1,75 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in scripts/packages.txt that are missing.
+#
+# A line is a package, "NAME/SUITE" for one from another suite of the same
+# release (bookworm-backports), and may end in "?no-32bit" for a package that
+# only a machine whose kernel runs no 32-bit code needs; those are looked at
+# after the rest, once Wine's 32-bit loader is there to tell.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
-mapfile -t wanted < <(grep -v -e '^#' -e '^[[:space:]]*$' "$here/packages.txt")
+source "$here/i386-emulation.sh"
 
-missing=()
-for p in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
+updated=0
+
+# NAME, NAME:ARCH or NAME/SUITE, missing when dpkg has no NAME installed.
+missing_of() {
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "${p%%/*}" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+    done
+}
+
 # A package of another architecture (wine32:i386) needs that architecture
-# known to dpkg before apt can find it.
-for p in "${missing[@]}"; do
-    case $p in *:*)
-        arch=${p#*:}
-        [ "$arch" = "$(dpkg --print-architecture)" ] && continue
-        dpkg --print-foreign-architectures | grep -qx "$arch" || $sudo dpkg --add-architecture "$arch"
-        ;;
+# known to dpkg, and one of another suite that suite known to apt, before apt
+# can find it.
+add_sources() {
+    local p arch suite list=/etc/apt/sources.list.d
+    for p in "$@"; do
+        case $p in *:*)
+            arch=${p#*:}
+            [ "$arch" = "$(dpkg --print-architecture)" ] && continue
+            dpkg --print-foreign-architectures | grep -qx "$arch" || $sudo dpkg --add-architecture "$arch"
+            ;;
+        esac
+        case $p in */*)
+            suite=${p#*/}
+            grep -qsw -- "$suite" /etc/apt/sources.list $list/*.list $list/*.sources && continue
+            printf '%s\n' "Types: deb" "URIs: http://deb.debian.org/debian" "Suites: $suite" "Components: main" \
+                "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" | $sudo tee "$list/$suite.sources" >/dev/null
+            updated=0
+            ;;
+        esac
+    done
+}
+
+install() {
+    [ $# -gt 0 ] || return 0
+    echo "Installing: $*"
+    add_sources "$@"
+    if [ $updated = 0 ]; then
+        $sudo apt-get update -qq
+        updated=1
+    fi
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
+
+mapfile -t lines < <(grep -v -e '^#' -e '^[[:space:]]*$' "$here/packages.txt")
+everywhere=()
+no_32bit=()
+for line in "${lines[@]}"; do
+    read -r name mark <<<"$line"
+    case $mark in
+    "") everywhere+=("$name") ;;
+    "?no-32bit") no_32bit+=("$name") ;;
+    *) echo "install-deps: unknown mark '$mark' in packages.txt: $line" >&2; exit 2 ;;
     esac
 done
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+mapfile -t missing < <(missing_of "${everywhere[@]}")
+install "${missing[@]}"
+if [ "$(i386_support)" != native ]; then
+    mapfile -t missing < <(missing_of "${no_32bit[@]}")
+    install "${missing[@]}"
+fi

@@ -7,9 +7,10 @@
 # would: answers the start-up question with Yes, presses the log button, closes
 # the tool, prints output.log and saves a screenshot of the dialog.
 #
-# It plays the 32-bit exe, the one that players get (the 64-bit one, saying
-# so, on a machine that cannot run 32-bit programs); TARNIX_ARCH=win64 plays
-# the 64-bit one.
+# It plays the 32-bit exe, the one that players get: where the kernel runs no
+# 32-bit code, under qemu's user-mode emulator, registered for this run
+# (scripts/i386-emulation.sh); the 64-bit one, saying so, where even that
+# cannot be. TARNIX_ARCH=win64 plays the 64-bit one.
 #
 # TARNIX_DPI=120 (144, ...) opens it at that screen scale, and
 # TARNIX_DIALOG_FONT="Noto Sans CJK JP" with that font standing in for the
@@ -25,9 +26,11 @@ win32 | win64) ;;
 *) echo "run: TARNIX_ARCH must be win32 or win64, not '$arch'" >&2; exit 2 ;;
 esac
 scripts/install-deps.sh
-if [ $arch = win32 ] && ! scripts/runs-32bit; then
-    [ -z "${TARNIX_ARCH:-}" ] || { echo "run: this machine cannot run 32-bit programs (no Wine 32-bit half, or a kernel without 32-bit emulation)" >&2; exit 1; }
-    echo "run: this machine cannot run 32-bit programs (no Wine 32-bit half, or a kernel without 32-bit emulation): playing the 64-bit exe instead" >&2
+source scripts/i386-emulation.sh
+i386_emulation_down_on_exit
+if [ $arch = win32 ] && ! i386_emulation_up run >&2; then
+    [ -z "${TARNIX_ARCH:-}" ] || exit 1
+    echo "run: playing the 64-bit exe instead" >&2
     arch=win64
 fi
 # A build folder of its own without the test tree: playing the checker needs
@@ -38,7 +41,9 @@ cmake --preset play-$arch >/dev/null
 if [ -n "${DISPLAY:-}" ]; then
     cmake --build --preset play-$arch --target TarnixChecker
     cd "$start_dir"
-    exec env TARNIX_USE_DISPLAY=1 "$repo/scripts/wine-env.sh" "$build" wine "$build/TarnixChecker.exe"
+    status=0
+    env TARNIX_USE_DISPLAY=1 "$repo/scripts/wine-env.sh" "$build" wine "$build/TarnixChecker.exe" || status=$?
+    exit $status
 fi
 
 cmake --build --preset play-$arch --target TarnixChecker tarnix_drive
