@@ -41,9 +41,10 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=d;mshtml=d}
 export WINEARCH=win64
 
 # Every program starts through Wine's 64-bit loader (scripts/wine-bin). The
-# 32-bit half needs wine32 and a kernel that runs 32-bit programs; where it
-# is missing, wine-run skips 32-bit programs with a word. TARNIX_RUNS_32BIT
-# tells the test scripts which it is.
+# 32-bit half needs wine32 and a kernel that runs 32-bit programs, itself or
+# through the emulator that the test and run commands register where it does
+# not (scripts/i386-emulation.sh); where it is missing, wine-run skips 32-bit
+# programs with a word. TARNIX_RUNS_32BIT tells the test scripts which it is.
 scripts=$(dirname "$(realpath "$0")")
 export PATH="$scripts/wine-bin:$PATH"
 export WINELOADER=/usr/lib/wine/wine64
