@@ -13,11 +13,24 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
 updated=0
 
-# NAME, NAME:ARCH or NAME/SUITE, missing when dpkg has no NAME installed.
+# What dpkg has installed, as NAME:ARCH, read once: a dpkg-query a package
+# made this take seconds, and the release command's every run pays it.
+declare -A installed=()
+while read -r state package; do
+    [ "$state" = ii ] && installed[$package]=1
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}:${Architecture}\n')
+native_arch=$(dpkg --print-architecture)
+
+# NAME, NAME:ARCH or NAME/SUITE, missing when dpkg has no NAME installed of
+# that architecture (of this machine's, or for all, without one).
 missing_of() {
-    local p
+    local p name
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "${p%%/*}" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+        name=${p%%/*}
+        case $name in
+        *:*) [ -n "${installed[$name]:-}" ] || echo "$p" ;;
+        *) [ -n "${installed[$name:$native_arch]:-}" ] || [ -n "${installed[$name:all]:-}" ] || echo "$p" ;;
+        esac
     done
 }
 
