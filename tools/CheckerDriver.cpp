@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <psapi.h>
 
@@ -132,7 +133,10 @@ void Session::ReadDialog(HWND dialog)
     RECT client{};
     ::GetClientRect(dialog, &client);
     m_report.clientSize = {client.right - client.left, client.bottom - client.top};
-    m_report.rows = ReadListRows(m_process.hProcess, ::GetDlgItem(dialog, IDC_RESULT_LIST));
+    ListRead list = ReadListRows(m_process.hProcess, ::GetDlgItem(dialog, IDC_RESULT_LIST));
+    m_report.rows = std::move(list.rows);
+    if (!list.failure.empty())
+        Fail("the result list could not be read: " + list.failure);
     m_report.verdict = WindowText(::GetDlgItem(dialog, IDC_VERDICT));
     m_report.cancelButtonVisible = ::IsWindowVisible(::GetDlgItem(dialog, IDCANCEL)) != FALSE;
 }

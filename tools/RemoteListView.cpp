@@ -3,10 +3,13 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
 constexpr int kTextCapacity = 512; // characters
+// A list answers within milliseconds; a list that does not answer in this long is hung.
+constexpr DWORD kAnswerMs = 5000;
 
 // A block of memory in another process, freed on scope exit.
 class RemoteBlock {
@@ -59,9 +62,25 @@ template <typename Pointer> struct RemoteItem {
     wchar_t text[kTextCapacity];
 };
 
+// What went wrong, with the system's error code.
+std::string Failed(const char* what)
+{
+    return std::string(what) + " failed, error " + std::to_string(::GetLastError());
+}
+
+// Sends a list-view message and waits for its answer at most kAnswerMs.
+// Not SMTO_ABORTIFHUNG: it refuses at once a thread that has not looked at
+// its messages for 5 s, which is just what a dialog has done when it shows
+// at the end of a long initialisation; the list then answers a moment later.
+bool Ask(HWND list, UINT message, LPARAM lParam, DWORD_PTR* answer)
+{
+    return ::SendMessageTimeoutW(list, message, 0, lParam, SMTO_NORMAL, kAnswerMs, answer) != 0;
+}
+
+// Reads one cell; returns what failed, or an empty string.
 template <typename Pointer>
-bool ReadCell(HANDLE process, HWND list, const RemoteBlock& block, int index, int subItem, std::wstring& text,
-              LPARAM* param)
+std::string ReadCell(HANDLE process, HWND list, const RemoteBlock& block, int index, int subItem, std::wstring& text,
+                     LPARAM* param)
 {
     auto* remote = reinterpret_cast<RemoteItem<Pointer>*>(block.Address());
     ItemRecord<Pointer> item{};
@@ -73,64 +92,64 @@ bool ReadCell(HANDLE process, HWND list, const RemoteBlock& block, int index, in
     const wchar_t empty = L'\0';
     if (!::WriteProcessMemory(process, &remote->item, &item, sizeof item, nullptr) ||
         !::WriteProcessMemory(process, remote->text, &empty, sizeof empty, nullptr))
-        return false;
+        return Failed("WriteProcessMemory");
     DWORD_PTR answer = 0;
-    if (!::SendMessageTimeoutW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&remote->item), SMTO_ABORTIFHUNG, 5000,
-                               &answer))
-        return false;
+    if (!Ask(list, LVM_GETITEMW, reinterpret_cast<LPARAM>(&remote->item), &answer))
+        return Failed("LVM_GETITEMW");
     RemoteItem<Pointer> local{};
     if (!::ReadProcessMemory(process, remote, &local, sizeof local, nullptr))
-        return false;
+        return Failed("ReadProcessMemory");
     // The list may answer with a pointer to its own copy of the text instead.
     const auto* answered = reinterpret_cast<const wchar_t*>(static_cast<UINT_PTR>(local.item.pszText));
     if (answered != remote->text && answered != nullptr) {
         if (!::ReadProcessMemory(process, answered, local.text, sizeof local.text, nullptr))
-            return false;
+            return Failed("ReadProcessMemory of the list's own text");
     }
     local.text[kTextCapacity - 1] = L'\0';
     text = local.text;
     if (param != nullptr)
         *param = static_cast<LPARAM>(local.item.lParam);
-    return true;
+    return {};
 }
 
-template <typename Pointer> std::vector<ListRow> ReadRows(HANDLE process, HWND list)
+template <typename Pointer> ListRead ReadRows(HANDLE process, HWND list)
 {
     RemoteBlock block(process, sizeof(RemoteItem<Pointer>));
     if (block.Address() == nullptr)
-        return {};
+        return {{}, Failed("VirtualAllocEx")};
     // The list must be able to name the block with a pointer of its own width.
     const auto address = reinterpret_cast<UINT_PTR>(block.Address()) + sizeof(RemoteItem<Pointer>);
     if (address != static_cast<Pointer>(address))
-        return {};
+        return {{}, "the list's process cannot name the block placed in it"};
     DWORD_PTR count = 0;
-    if (!::SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count))
-        return {};
-    std::vector<ListRow> rows;
+    if (!Ask(list, LVM_GETITEMCOUNT, 0, &count))
+        return {{}, Failed("LVM_GETITEMCOUNT")};
+    ListRead read;
     for (int i = 0; i < static_cast<int>(count); ++i) {
         ListRow row;
-        if (!ReadCell<Pointer>(process, list, block, i, 0, row.label, &row.mark) ||
-            !ReadCell<Pointer>(process, list, block, i, 1, row.value, nullptr))
-            return {};
-        rows.push_back(row);
+        std::string failure = ReadCell<Pointer>(process, list, block, i, 0, row.label, &row.mark);
+        if (failure.empty())
+            failure = ReadCell<Pointer>(process, list, block, i, 1, row.value, nullptr);
+        if (!failure.empty())
+            return {{}, "row " + std::to_string(i) + ": " + failure};
+        read.rows.push_back(row);
     }
-    return rows;
+    return read;
 }
 
 } // namespace
 
-std::vector<ListRow> ReadListRows(HANDLE process, HWND list)
+ListRead ReadListRows(HANDLE process, HWND list)
 {
     // Whether each runs 32-bit code on 64-bit Windows; without an answer the
     // layout cannot be told.
     BOOL listWow64 = FALSE;
     BOOL ownWow64 = FALSE;
     if (!::IsWow64Process(process, &listWow64) || !::IsWow64Process(::GetCurrentProcess(), &ownWow64))
-        return {};
+        return {{}, Failed("IsWow64Process")};
     if (listWow64 == ownWow64)
         return ReadRows<UINT_PTR>(process, list);
     if constexpr (sizeof(void*) == 8)
         return ReadRows<std::uint32_t>(process, list);
-    // A 32-bit reader cannot hand a 64-bit list the addresses of its memory.
-    return {};
+    return {{}, "a 32-bit reader cannot hand a 64-bit list the addresses of its memory"};
 }

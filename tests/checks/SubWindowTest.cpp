@@ -6,6 +6,7 @@
 
 #include "checks/SubWindow.h"
 #include "resource.h"
+#include "tests/support/HighMemory.h"
 #include "tests/support/WindowCloser.h"
 #include "tests/support/WindowHelpers.h"
 
@@ -65,13 +66,19 @@ TEST(SubWindow, DestructorDestroysAWindowLeftAlive)
     EXPECT_FALSE(::IsWindow(window));
 }
 
-// Run modally (the framework shows a modal dialog), each button ends it with its own id.
+// Run modally (the framework shows a modal dialog), each button ends it with
+// its own id. The object lies above 4 GB, where 64-bit Windows puts the trial's
+// probe windows.
 TEST(SubWindow, ButtonsEndAModalRunWithTheirId)
 {
+    const LowMemoryReservation low;
     for (int button : {IDOK, IDCANCEL}) {
-        CSubWindow probe;
+        const HighObject<CSubWindow> probe(low, "the probe window");
+        if (kHasHighMemory) {
+            ASSERT_TRUE(AboveFourGigabytes(probe.get(), "the probe window"));
+        }
         WindowCloser closer(L"Dialog", button);
-        EXPECT_EQ(probe.DoModal(), button);
+        EXPECT_EQ(probe->DoModal(), button);
         EXPECT_NE(closer.Closed(), nullptr);
     }
 }

@@ -4,16 +4,11 @@
 
 #include <string>
 
+#include "tests/e2e/ListRowPrinting.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/Text.h"
 #include "tests/support/WinePath.h"
 #include "tools/CheckerDriver.h"
-
-// Rows print as readable text when a comparison fails.
-inline void PrintTo(const ListRow& row, std::ostream* out)
-{
-    *out << "{\"" << Utf8(row.label) << "\", \"" << Utf8(row.value) << "\", mark " << row.mark << "}";
-}
 
 // A session with the product built next to these tests.
 inline DriveOptions CheckerSession(int answer)

@@ -147,7 +147,7 @@ GuiObjectCounts CountGuiObjects(HANDLE process)
 GuiObjectCounts SettledGuiObjects(HANDLE process, HWND window)
 {
     if (window != nullptr)
-        ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+        ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
     GuiObjectCounts last = CountGuiObjects(process);
     for (int i = 0; i < 20; ++i) {
         ::Sleep(50);

@@ -6,8 +6,11 @@
 std::wstring WindowText(HWND hWnd)
 {
     wchar_t buffer[2048] = {};
+    // Not SMTO_ABORTIFHUNG: a window that shows at the end of a long
+    // initialisation has not looked at its messages for as long, and would be
+    // refused at once instead of answering a moment later.
     ::SendMessageTimeoutW(hWnd, WM_GETTEXT, sizeof buffer / sizeof buffer[0], reinterpret_cast<LPARAM>(buffer),
-                          SMTO_ABORTIFHUNG, 5000, nullptr);
+                          SMTO_NORMAL, 5000, nullptr);
     return buffer;
 }
 

@@ -1,5 +1,7 @@
 // The main dialog as a real modal window: what it shows once up, how it ends,
-// and its log button held and released.
+// and its log button held and released. The dialog object lies above 4 GB,
+// where 64-bit Windows puts it; the log button's run also has its stack
+// there, where the buttons' faces are drawn from.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +9,7 @@
 #include "resource.h"
 #include "tests/support/DialogHarness.h"
 #include "tests/support/ExpectedTexts.h"
+#include "tests/support/HighMemory.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowHelpers.h"
@@ -15,12 +18,16 @@ namespace {
 
 TEST(CheckerDlgWindow, ShowsTheToolsTitleAndIconAndKeepsTheCancelButtonHidden)
 {
-    CCheckerDlg dlg;
+    const LowMemoryReservation low;
+    const HighObject<CCheckerDlg> dlg(low, "the main dialog");
+    if (kHasHighMemory) {
+        ASSERT_TRUE(AboveFourGigabytes(dlg.get(), "the main dialog"));
+    }
     std::wstring title;
     HICON dragIcon = nullptr;
     HICON windowIcon = nullptr;
     BOOL cancelVisible = TRUE;
-    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
+    const DialogRun run = RunDialog(*dlg, [&](HWND dialog, DWORD) {
         wchar_t text[64] = {};
         ::GetWindowTextW(dialog, text, 64);
         title = text;
@@ -57,8 +64,12 @@ TEST_P(CheckerDlgClosing, EndsTheDialogWithItsResult)
 {
     const CloseCase& c = GetParam();
     const std::wstring typed = L"typed into the verdict";
-    CCheckerDlg dlg;
-    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD uiThread) {
+    const LowMemoryReservation low;
+    const HighObject<CCheckerDlg> dlg(low, "the main dialog");
+    if (kHasHighMemory) {
+        ASSERT_TRUE(AboveFourGigabytes(dlg.get(), "the main dialog"));
+    }
+    const DialogRun run = RunDialog(*dlg, [&](HWND dialog, DWORD uiThread) {
         ::SetDlgItemTextW(dialog, IDC_VERDICT, typed.c_str());
         c.close(dialog, uiThread);
     });
@@ -66,8 +77,8 @@ TEST_P(CheckerDlgClosing, EndsTheDialogWithItsResult)
     ASSERT_TRUE(run.shown);
     EXPECT_FALSE(run.leftOpen);
     EXPECT_EQ(run.result, c.result);
-    EXPECT_EQ(dlg.VerdictText() == typed, c.readsBack)
-        << "verdictText: " << ::testing::PrintToString(dlg.VerdictText());
+    EXPECT_EQ(dlg->VerdictText() == typed, c.readsBack)
+        << "verdictText: " << ::testing::PrintToString(dlg->VerdictText());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWayOut, CheckerDlgClosing, ::testing::ValuesIn(kCloseCases),
@@ -102,7 +113,11 @@ const Edges kSunken = {::GetSysColor(COLOR_3DSHADOW), ::GetSysColor(COLOR_3DDKSH
 TEST(CheckerDlgLogButton, SinksWhileHeldRisesAndWritesTheLogWhenReleasedAgainAndAgain)
 {
     TempDir folder(true);
-    CCheckerDlg dlg;
+    const LowMemoryReservation low;
+    const HighObject<CCheckerDlg> dlg(low, "the main dialog");
+    if (kHasHighMemory) {
+        ASSERT_TRUE(AboveFourGigabytes(dlg.get(), "the main dialog"));
+    }
     struct Press {
         Edges held, released;
         bool stillOpen;
@@ -110,25 +125,32 @@ TEST(CheckerDlgLogButton, SinksWhileHeldRisesAndWritesTheLogWhenReleasedAgainAnd
     } presses[2] = {};
     Edges before{};
     BOOL cancelVisible = TRUE;
-    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
-        HWND button = ::GetDlgItem(dialog, IDC_LOG_BUTTON);
-        RECT r{};
-        ::GetClientRect(button, &r);
-        const LPARAM centre = MAKELPARAM(r.right / 2, r.bottom / 2);
-        Repaint(dialog);
-        before = ReadEdges(button);
-        for (Press& press : presses) {
-            ::DeleteFileW(folder.File(L"output.log").c_str());
-            ::SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, centre);
-            press.held = ReadEdges(button);
-            // Returns once the confirmation has been answered.
-            ::SendMessageW(button, WM_LBUTTONUP, 0, centre);
-            press.released = ReadEdges(button);
-            press.stillOpen = ::IsWindowVisible(dialog) != FALSE;
-            press.logWritten = FileExists(folder.File(L"output.log"));
+    DialogRun run;
+    RunOnHighStack(low, [&] {
+        const int onTheStack = 0;
+        if (kHasHighMemory) {
+            ASSERT_TRUE(AboveFourGigabytes(&onTheStack, "the dialog thread's stack"));
         }
-        cancelVisible = ::IsWindowVisible(::GetDlgItem(dialog, IDCANCEL));
-        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        run = RunDialog(*dlg, [&](HWND dialog, DWORD) {
+            HWND button = ::GetDlgItem(dialog, IDC_LOG_BUTTON);
+            RECT r{};
+            ::GetClientRect(button, &r);
+            const LPARAM centre = MAKELPARAM(r.right / 2, r.bottom / 2);
+            Repaint(dialog);
+            before = ReadEdges(button);
+            for (Press& press : presses) {
+                ::DeleteFileW(folder.File(L"output.log").c_str());
+                ::SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+                press.held = ReadEdges(button);
+                // Returns once the confirmation has been answered.
+                ::SendMessageW(button, WM_LBUTTONUP, 0, centre);
+                press.released = ReadEdges(button);
+                press.stillOpen = ::IsWindowVisible(dialog) != FALSE;
+                press.logWritten = FileExists(folder.File(L"output.log"));
+            }
+            cancelVisible = ::IsWindowVisible(::GetDlgItem(dialog, IDCANCEL));
+            ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
     });
 
     ASSERT_TRUE(run.shown);

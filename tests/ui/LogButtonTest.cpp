@@ -1,5 +1,6 @@
 // The log button's operation on the real dialog: output.log in the current
-// directory, and the confirmation the dialog owns.
+// directory, and the confirmation the dialog owns. The dialog object lies
+// above 4 GB, where 64-bit Windows puts it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "tests/report/GoldenCases.h"
 #include "tests/support/ExpectedTexts.h"
+#include "tests/support/HighMemory.h"
 #include "tests/support/MessageBoxWatcher.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/ReportHost.h"
@@ -26,22 +28,26 @@ TEST(LogButton, EachPressRewritesTheLogAndConfirms)
     TempDir dir(true);
     // Longer than the report: any byte left over from it would show.
     ASSERT_TRUE(WriteFileBytes(dir.File(L"output.log"), std::string(2000, 'x')));
-    ReportHost dlg;
-    ASSERT_NE(dlg.m_hWnd, nullptr);
-    SetFindings(dlg.Results(), kGoldenCases[0].findings);
+    const LowMemoryReservation low;
+    const HighObject<ReportHost> dlg(low, "the main dialog");
+    if (kHasHighMemory) {
+        ASSERT_TRUE(AboveFourGigabytes(dlg.get(), "the main dialog"));
+    }
+    ASSERT_NE(dlg->m_hWnd, nullptr);
+    SetFindings(dlg->Results(), kGoldenCases[0].findings);
     const std::string expected = GoldenLog(kGoldenCases[0].golden);
     ASSERT_FALSE(expected.empty());
 
     MessageBoxWatcher watcher({IDOK, IDOK});
-    dlg.WriteLogFile();
+    dlg->WriteLogFile();
     EXPECT_EQ(ReadFileBytes(dir.File(L"output.log")), expected);
-    dlg.WriteLogFile();
+    dlg->WriteLogFile();
     EXPECT_EQ(ReadFileBytes(dir.File(L"output.log")), expected);
 
     const std::vector<MessageBoxInfo> boxes = watcher.Seen();
     ASSERT_EQ(boxes.size(), 2u);
     for (const MessageBoxInfo& box : boxes)
-        ExpectConfirmation(box, dlg.m_hWnd);
+        ExpectConfirmation(box, dlg->m_hWnd);
 }
 
 TEST(LogButton, NoMessageWhenTheLogCannotBeWritten)
@@ -49,12 +55,16 @@ TEST(LogButton, NoMessageWhenTheLogCannotBeWritten)
     TempDir dir(true);
     // A directory by the log's name: the open fails as in a read-only place.
     ASSERT_TRUE(::CreateDirectoryW(L"output.log", nullptr));
-    ReportHost dlg;
-    ASSERT_NE(dlg.m_hWnd, nullptr);
-    SetFindings(dlg.Results(), kGoldenCases[0].findings);
+    const LowMemoryReservation low;
+    const HighObject<ReportHost> dlg(low, "the main dialog");
+    if (kHasHighMemory) {
+        ASSERT_TRUE(AboveFourGigabytes(dlg.get(), "the main dialog"));
+    }
+    ASSERT_NE(dlg->m_hWnd, nullptr);
+    SetFindings(dlg->Results(), kGoldenCases[0].findings);
 
     MessageBoxWatcher watcher({IDOK});
-    dlg.WriteLogFile();
+    dlg->WriteLogFile();
 
     EXPECT_TRUE(watcher.Seen().empty());
 }

@@ -1,5 +1,6 @@
 // The result list and the verdict as the main dialog shows them, read back
-// from the real list view and static control.
+// from the real list view and static control. The dialog object lies above
+// 4 GB, where 64-bit Windows puts it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "report/ResultRows.h"
 #include "tests/support/ExpectedTexts.h"
+#include "tests/support/HighMemory.h"
 #include "tests/support/WindowHelpers.h"
 #include "tests/ui/ReportHost.h"
 
@@ -45,15 +47,19 @@ TEST(ResultList, ShowsTheRowsAndTheVerdict)
         {IDYES, {2, 0}, {2, 0}, 9, "9.0c", {false, true, true}, {true, false, true}},
         {IDNO, {2, 0}, {2, 0}, 9, "9.0c", {false, true, false}, {true, false, false}},
     };
+    const LowMemoryReservation low;
     for (const Findings& findings : cases) {
         SCOPED_TRACE(testing::Message() << "check mode " << findings.checkMode);
-        ReportHost dlg;
-        ASSERT_NE(dlg.m_hWnd, nullptr);
-        SetFindings(dlg.Results(), findings);
-        dlg.FillResultTable();
+        const HighObject<ReportHost> dlg(low, "the main dialog");
+        if (kHasHighMemory) {
+            ASSERT_TRUE(AboveFourGigabytes(dlg.get(), "the main dialog"));
+        }
+        ASSERT_NE(dlg->m_hWnd, nullptr);
+        SetFindings(dlg->Results(), findings);
+        dlg->FillResultTable();
 
-        const std::vector<ResultRow> rows = ResultRows(dlg.Results());
-        const HWND list = dlg.GetDlgItem(IDC_RESULT_LIST);
+        const std::vector<ResultRow> rows = ResultRows(dlg->Results());
+        const HWND list = dlg->GetDlgItem(IDC_RESULT_LIST);
         ASSERT_EQ(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(rows.size()));
         for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
             SCOPED_TRACE(testing::Message() << "row " << row);
@@ -61,8 +67,8 @@ TEST(ResultList, ShowsTheRowsAndTheVerdict)
             EXPECT_EQ(ItemText(list, row, 1), rows[row].value);
             EXPECT_EQ(ItemParam(list, row), rows[row].marked ? 1 : 0);
         }
-        EXPECT_EQ(dlg.VerdictText(), VerdictText(rows));
-        EXPECT_EQ(WindowText(dlg.GetDlgItem(IDC_VERDICT)), VerdictText(rows));
+        EXPECT_EQ(dlg->VerdictText(), VerdictText(rows));
+        EXPECT_EQ(WindowText(dlg->GetDlgItem(IDC_VERDICT)), VerdictText(rows));
     }
 }
 
@@ -73,9 +79,13 @@ int StringWidth(HWND list, const wchar_t* text)
 
 TEST(ResultList, IsAPlainReportViewWithTwoAutoSizedColumns)
 {
-    ReportHost dlg;
-    ASSERT_NE(dlg.m_hWnd, nullptr);
-    const HWND list = dlg.GetDlgItem(IDC_RESULT_LIST);
+    const LowMemoryReservation low;
+    const HighObject<ReportHost> dlg(low, "the main dialog");
+    if (kHasHighMemory) {
+        ASSERT_TRUE(AboveFourGigabytes(dlg.get(), "the main dialog"));
+    }
+    ASSERT_NE(dlg->m_hWnd, nullptr);
+    const HWND list = dlg->GetDlgItem(IDC_RESULT_LIST);
     // The template's left alignment, before the table takes over.
     ASSERT_EQ(::GetWindowLongW(list, GWL_STYLE) & LVS_TYPESTYLEMASK, LVS_ALIGNLEFT | LVS_ICON);
     const DWORD extendedBefore = static_cast<DWORD>(::SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
@@ -84,8 +94,8 @@ TEST(ResultList, IsAPlainReportViewWithTwoAutoSizedColumns)
     // column's first 40 pixels.
     Findings findings = kGood;
     findings.dxText = "65535.255z";
-    SetFindings(dlg.Results(), findings);
-    dlg.FillResultTable();
+    SetFindings(dlg->Results(), findings);
+    dlg->FillResultTable();
 
     // Scroll bars are the list's own business: it shows them as its rows and
     // columns outgrow it.
@@ -128,9 +138,13 @@ struct DrawCase {
 // Every stage the list may ask about, answered through DWLP_MSGRESULT.
 TEST(ResultList, CustomDrawAnswersEachStage)
 {
-    ReportHost dlg;
-    ASSERT_NE(dlg.m_hWnd, nullptr);
-    const HWND list = dlg.GetDlgItem(IDC_RESULT_LIST);
+    const LowMemoryReservation low;
+    const HighObject<ReportHost> dlg(low, "the main dialog");
+    if (kHasHighMemory) {
+        ASSERT_TRUE(AboveFourGigabytes(dlg.get(), "the main dialog"));
+    }
+    ASSERT_NE(dlg->m_hWnd, nullptr);
+    const HWND list = dlg->GetDlgItem(IDC_RESULT_LIST);
     const DrawCase cases[] = {
         {CDDS_PREPAINT, 0, CDRF_NOTIFYITEMDRAW, false}, {CDDS_ITEMPREPAINT, 1, CDRF_DODEFAULT, true},
         {CDDS_ITEMPREPAINT, 0, CDRF_DODEFAULT, false},  {CDDS_ITEMPREPAINT, 2, CDRF_DODEFAULT, false},
@@ -149,12 +163,12 @@ TEST(ResultList, CustomDrawAnswersEachStage)
         draw.nmcd.lItemlParam = c.itemParam;
         draw.clrText = kUntouched;
         draw.clrTextBk = kUntouched;
-        ::SetWindowLongPtrW(dlg.m_hWnd, DWLP_MSGRESULT, 0x5A5A);
+        ::SetWindowLongPtrW(dlg->m_hWnd, DWLP_MSGRESULT, 0x5A5A);
 
         const LRESULT returned =
-            ::SendMessageW(dlg.m_hWnd, WM_NOTIFY, IDC_RESULT_LIST, reinterpret_cast<LPARAM>(&draw));
+            ::SendMessageW(dlg->m_hWnd, WM_NOTIFY, IDC_RESULT_LIST, reinterpret_cast<LPARAM>(&draw));
 
-        EXPECT_EQ(::GetWindowLongPtrW(dlg.m_hWnd, DWLP_MSGRESULT), c.answer);
+        EXPECT_EQ(::GetWindowLongPtrW(dlg->m_hWnd, DWLP_MSGRESULT), c.answer);
         EXPECT_EQ(returned, c.answer);
         EXPECT_EQ(draw.clrText, c.red ? RGB(255, 0, 0) : kUntouched);
         EXPECT_EQ(draw.clrTextBk, kUntouched);
@@ -216,12 +230,16 @@ RECT CellRect(HWND list, int item, int subItem)
 
 TEST(ResultList, MarkedRowsPaintRed)
 {
-    ReportHost dlg;
-    ASSERT_NE(dlg.m_hWnd, nullptr);
+    const LowMemoryReservation low;
+    const HighObject<ReportHost> dlg(low, "the main dialog");
+    if (kHasHighMemory) {
+        ASSERT_TRUE(AboveFourGigabytes(dlg.get(), "the main dialog"));
+    }
+    ASSERT_NE(dlg->m_hWnd, nullptr);
     // Vertex shader 1.1: row 2 and the game-mode rows are marked, row 3 is not.
-    SetFindings(dlg.Results(), {IDYES, {1, 1}, {3, 0}, 9, "9.0c", {true, true, true}, {true, true, true}});
-    dlg.FillResultTable();
-    const HWND list = dlg.GetDlgItem(IDC_RESULT_LIST);
+    SetFindings(dlg->Results(), {IDYES, {1, 1}, {3, 0}, 9, "9.0c", {true, true, true}, {true, true, true}});
+    dlg->FillResultTable();
+    const HWND list = dlg->GetDlgItem(IDC_RESULT_LIST);
     ASSERT_TRUE(::IsWindowVisible(list));
 
     const ListCapture capture(list);
