@@ -53,6 +53,13 @@ if "$scripts/runs-32bit"; then
 else
     export TARNIX_RUNS_32BIT=0
 fi
+# TARNIX_I386_EMULATED: whether they run under an emulator (wine-run guards
+# their exit there).
+source "$scripts/i386-emulation.sh"
+case $(i386_support) in
+emulated*) export TARNIX_I386_EMULATED=1 ;;
+*) export TARNIX_I386_EMULATED=0 ;;
+esac
 
 started_xvfb=""
 cleanup() {
