@@ -30,10 +30,7 @@ TEST(LogButton, EachPressRewritesTheLogAndConfirms)
     ASSERT_TRUE(WriteFileBytes(dir.File(L"output.log"), std::string(2000, 'x')));
     const LowMemoryReservation low;
     const HighObject<ReportHost> dlg(low, "the main dialog");
-    if (kHasHighMemory) {
-        ASSERT_TRUE(AboveFourGigabytes(dlg.get(), "the main dialog"));
-    }
-    ASSERT_NE(dlg->m_hWnd, nullptr);
+    ASSERT_TRUE(ReadyAboveFourGigabytes(dlg));
     SetFindings(dlg->Results(), kGoldenCases[0].findings);
     const std::string expected = GoldenLog(kGoldenCases[0].golden);
     ASSERT_FALSE(expected.empty());
@@ -57,10 +54,7 @@ TEST(LogButton, NoMessageWhenTheLogCannotBeWritten)
     ASSERT_TRUE(::CreateDirectoryW(L"output.log", nullptr));
     const LowMemoryReservation low;
     const HighObject<ReportHost> dlg(low, "the main dialog");
-    if (kHasHighMemory) {
-        ASSERT_TRUE(AboveFourGigabytes(dlg.get(), "the main dialog"));
-    }
-    ASSERT_NE(dlg->m_hWnd, nullptr);
+    ASSERT_TRUE(ReadyAboveFourGigabytes(dlg));
     SetFindings(dlg->Results(), kGoldenCases[0].findings);
 
     MessageBoxWatcher watcher({IDOK});

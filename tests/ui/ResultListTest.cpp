@@ -51,10 +51,7 @@ TEST(ResultList, ShowsTheRowsAndTheVerdict)
     for (const Findings& findings : cases) {
         SCOPED_TRACE(testing::Message() << "check mode " << findings.checkMode);
         const HighObject<ReportHost> dlg(low, "the main dialog");
-        if (kHasHighMemory) {
-            ASSERT_TRUE(AboveFourGigabytes(dlg.get(), "the main dialog"));
-        }
-        ASSERT_NE(dlg->m_hWnd, nullptr);
+        ASSERT_TRUE(ReadyAboveFourGigabytes(dlg));
         SetFindings(dlg->Results(), findings);
         dlg->FillResultTable();
 
@@ -81,10 +78,7 @@ TEST(ResultList, IsAPlainReportViewWithTwoAutoSizedColumns)
 {
     const LowMemoryReservation low;
     const HighObject<ReportHost> dlg(low, "the main dialog");
-    if (kHasHighMemory) {
-        ASSERT_TRUE(AboveFourGigabytes(dlg.get(), "the main dialog"));
-    }
-    ASSERT_NE(dlg->m_hWnd, nullptr);
+    ASSERT_TRUE(ReadyAboveFourGigabytes(dlg));
     const HWND list = dlg->GetDlgItem(IDC_RESULT_LIST);
     // The template's left alignment, before the table takes over.
     ASSERT_EQ(::GetWindowLongW(list, GWL_STYLE) & LVS_TYPESTYLEMASK, LVS_ALIGNLEFT | LVS_ICON);
@@ -140,10 +134,7 @@ TEST(ResultList, CustomDrawAnswersEachStage)
 {
     const LowMemoryReservation low;
     const HighObject<ReportHost> dlg(low, "the main dialog");
-    if (kHasHighMemory) {
-        ASSERT_TRUE(AboveFourGigabytes(dlg.get(), "the main dialog"));
-    }
-    ASSERT_NE(dlg->m_hWnd, nullptr);
+    ASSERT_TRUE(ReadyAboveFourGigabytes(dlg));
     const HWND list = dlg->GetDlgItem(IDC_RESULT_LIST);
     const DrawCase cases[] = {
         {CDDS_PREPAINT, 0, CDRF_NOTIFYITEMDRAW, false}, {CDDS_ITEMPREPAINT, 1, CDRF_DODEFAULT, true},
@@ -232,10 +223,7 @@ TEST(ResultList, MarkedRowsPaintRed)
 {
     const LowMemoryReservation low;
     const HighObject<ReportHost> dlg(low, "the main dialog");
-    if (kHasHighMemory) {
-        ASSERT_TRUE(AboveFourGigabytes(dlg.get(), "the main dialog"));
-    }
-    ASSERT_NE(dlg->m_hWnd, nullptr);
+    ASSERT_TRUE(ReadyAboveFourGigabytes(dlg));
     // Vertex shader 1.1: row 2 and the game-mode rows are marked, row 3 is not.
     SetFindings(dlg->Results(), {IDYES, {1, 1}, {3, 0}, 9, "9.0c", {true, true, true}, {true, true, true}});
     dlg->FillResultTable();
