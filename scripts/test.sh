@@ -31,7 +31,7 @@ for arch in win32 win64; do
     echo "== Tests of the $arch build =="
     scripts/wine-env.sh build-$arch ctest --preset $arch -j2 || status=1
 done
-if ! scripts/runs-32bit; then
+if [ "$(i386_support)" = none ]; then
     echo "${i386_note:-test: this machine cannot run 32-bit programs}; so the 32-bit build's Wine tests were skipped"
 fi
 exit $status

@@ -48,17 +48,13 @@ export WINEARCH=win64
 scripts=$(dirname "$(realpath "$0")")
 export PATH="$scripts/wine-bin:$PATH"
 export WINELOADER=/usr/lib/wine/wine64
-if "$scripts/runs-32bit"; then
-    export TARNIX_RUNS_32BIT=1
-else
-    export TARNIX_RUNS_32BIT=0
-fi
 # TARNIX_I386_EMULATED: whether they run under an emulator (wine-run guards
 # their exit there).
 source "$scripts/i386-emulation.sh"
+export TARNIX_RUNS_32BIT=1 TARNIX_I386_EMULATED=0
 case $(i386_support) in
-emulated*) export TARNIX_I386_EMULATED=1 ;;
-*) export TARNIX_I386_EMULATED=0 ;;
+none) TARNIX_RUNS_32BIT=0 ;;
+emulated*) TARNIX_I386_EMULATED=1 ;;
 esac
 
 started_xvfb=""
