@@ -6,7 +6,7 @@
 #   bench/measure.sh BUILD_DIR RUNS OUT_DIR
 #
 # Round 0 is the warm-up and rounds 1..RUNS are measured. Each round runs the
-# four programs one after the other, so that a change of load on the machine
+# programs one after the other, so that a change of load on the machine
 # falls on all of them alike rather than on one figure.
 set -euo pipefail
 build=$(realpath "$1")
@@ -25,7 +25,14 @@ floor_exe=$(winpath "$build/bench/tarnix_floor.exe")
 peer_exe='C:\windows\system32\dxdiag.exe'
 peer_report="$out/dxdiag.txt"
 
-for figure in simple full floor floor-self peer load; do
+# A player who reads the question for 2 s before answering, with the system's
+# diagnostics provider and with it switched off (the file route then decides
+# at once): what the provider still costs once the answer is given.
+think_ms=2000
+no_provider="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}dxdiagn=d"
+think_figures="simple-think full-think simple-think-noprov full-think-noprov"
+
+for figure in simple full floor floor-self peer load $think_figures; do
     : >"$out/$figure.txt"
 done
 
@@ -43,6 +50,16 @@ for round in $(seq 0 "$runs"); do
 
     wine "$drive" --checker "$checker" --answer yes >"$out/run.txt" 2>"$out/run.err" || true
     record full "$round" "$out/run.txt"
+
+    for figure in $think_figures; do
+        answer=no
+        [ "${figure#full}" = "$figure" ] || answer=yes
+        overrides=$WINEDLLOVERRIDES
+        [ "${figure%-noprov}" = "$figure" ] || overrides=$no_provider
+        WINEDLLOVERRIDES=$overrides wine "$drive" --checker "$checker" --answer $answer --think $think_ms \
+            >"$out/run.txt" 2>"$out/run.err" || true
+        record "$figure" "$round" "$out/run.txt"
+    done
 
     rm -f "$out/floor-run.txt"
     wine "$launch" --done-event TarnixFloorDone "$floor_exe" "$(winpath "$out/floor-run.txt")" TarnixFloorDone \

@@ -109,6 +109,11 @@ HWND Session::AnswerStartUpBoxes()
             const bool question = info.buttons == std::vector<int>{IDYES, IDNO};
             info.pressed = question ? m_options.answer : (info.buttons.empty() ? IDOK : info.buttons.front());
             m_report.startupBoxes.push_back(info);
+            if (question) {
+                // A player reads the question before answering; the checker may use that time.
+                ::Sleep(m_options.thinkMs);
+                m_report.answeredMs = MsSince(m_start);
+            }
             PressMessageBoxButton(box, info.pressed);
             answered = box;
             continue;

@@ -21,12 +21,13 @@ struct DriveOptions {
     std::wstring checker; // the program; a Unix path is mapped to its Wine drive
     std::wstring workDir; // its current directory; empty: a fresh temporary folder, removed afterwards
     int answer = IDNO;    // to the start-up question: IDYES full check, IDNO simple check
+    DWORD thinkMs = 0;    // how long the question stays up before it is answered, as a player reads it
     int logPresses = 1;   // presses of the log button, each confirmed
     int repaints = 0;     // repaints between the two object counts
     CloseBy closeBy = CloseBy::ExitButton;
-    DWORD holdMs = 0;         // time the dialog stays open after it was read, for a screenshot
-    std::wstring readyFile;   // gets the dialog's screen rectangle once it was read
-    DWORD timeoutMs = 60000;  // for the dialog to show; the other waits have short bounds of their own
+    DWORD holdMs = 0;        // time the dialog stays open after it was read, for a screenshot
+    std::wstring readyFile;  // gets the dialog's screen rectangle once it was read
+    DWORD timeoutMs = 60000; // for the dialog to show; the other waits have short bounds of their own
 };
 
 struct DriveReport {
@@ -64,6 +65,7 @@ struct DriveReport {
 
     // Milliseconds from the start of the process; -1 when it did not happen.
     double firstBoxMs = -1;
+    double answeredMs = -1; // the start-up question answered
     double dialogMs = -1;
     double exitMs = -1;
 };

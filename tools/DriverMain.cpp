@@ -15,6 +15,7 @@ namespace {
 
 const char kUsage[] = "usage: tarnix_drive --checker PATH [options]\n"
                       "  --answer yes|no          answer to the start-up question (default no)\n"
+                      "  --think MS               leave the question up MS milliseconds before answering (default 0)\n"
                       "  --log N                  presses of the log button, each confirmed (default 1)\n"
                       "  --repaint N              repaints between the two GDI/USER object counts (default 0)\n"
                       "  --close exit|escape|closebox   how the dialog is closed (default exit)\n"
@@ -77,6 +78,7 @@ void PrintReport(const DriveReport& r)
 {
     Print("failure", r.failure.empty() ? "none" : r.failure);
     Print("time.first_box_ms", std::to_string(r.firstBoxMs));
+    Print("time.answered_ms", std::to_string(r.answeredMs));
     Print("time.dialog_ms", std::to_string(r.dialogMs));
     Print("time.exit_ms", std::to_string(r.exitMs));
     for (const MessageBoxInfo& box : r.startupBoxes)
@@ -149,6 +151,8 @@ bool Parse(int argc, wchar_t** argv, DriveOptions& options, long& runs)
             options.repaints = static_cast<int>(n);
         } else if (arg == L"--hold") {
             options.holdMs = static_cast<DWORD>(n);
+        } else if (arg == L"--think") {
+            options.thinkMs = static_cast<DWORD>(n);
         } else if (arg == L"--runs") {
             runs = n;
         } else if (arg == L"--timeout") {
