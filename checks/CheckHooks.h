@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "checks/DirectXVersionDetector.h"
+#include "checks/DxDiagWorker.h"
 #include "framework/ComPtr.h"
 
 // What the check run calls on the outside world. The defaults are the
@@ -19,4 +20,6 @@ struct CheckHooks {
     std::function<void(const char* step)> onStep;
     // The sources of the DirectX version detection.
     DirectXVersionSources dxSources;
+    // How long the run waits for the diagnostics provider.
+    DWORD dxDiagBoundMs = kDxDiagAnswerBoundMs;
 };

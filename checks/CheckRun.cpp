@@ -33,8 +33,23 @@ bool CheckRun::CreateDirect3D()
     return static_cast<bool>(m_results.direct3d);
 }
 
+void CheckRun::StartDxDiagQuery()
+{
+    m_dxDiag.Start(m_hooks->dxSources);
+}
+
+DxDiagAnswer CheckRun::AwaitDxDiagAnswer()
+{
+    StartDxDiagQuery();
+    return m_dxDiag.Await(m_hooks->dxDiagBoundMs);
+}
+
 void CheckRun::RunChecks(CheckMode checkMode)
 {
+    // The provider makes Direct3D objects of its own and may touch the
+    // display: it is done, or given up, before the survey's first call.
+    AwaitDxDiagAnswer();
+
     // Every survey step and the trial go through the Direct3D object; without
     // one their fields keep their zero start, which the reports show as
     // findings.
@@ -59,7 +74,7 @@ void CheckRun::DetectDirectXVersion()
     DWORD packed = 0;
     char text[sizeof m_results.dxVersionText] = {};
     CDirectXVersionDetector detector(m_hooks->dxSources);
-    detector.DetectDirectXVersion(&packed, text, static_cast<int>(sizeof text));
+    detector.DetectDirectXVersion(AwaitDxDiagAnswer(), &packed, text, static_cast<int>(sizeof text));
     m_results.dxVersion = UnpackDirectXVersion(packed);
     text[sizeof text - 1] = '\0';
     std::memcpy(m_results.dxVersionText, text, sizeof text);

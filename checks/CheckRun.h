@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "checks/CheckResults.h"
+#include "checks/DxDiagWorker.h"
 
 struct CheckHooks; // checks/CheckHooks.h: the run's seams, for tests
 
@@ -28,8 +29,13 @@ public:
     void ResetFindings();
     // Creates the Direct3D object into the record; false when there is none.
     bool CreateDirect3D();
-    // Every step after the start-up question, in order. Releases the
-    // Direct3D object before the version detection, which does not need it.
+    // Starts asking the diagnostics provider for the DirectX release, on a
+    // thread of its own, while the player reads the start-up question.
+    void StartDxDiagQuery();
+    // Every step after the start-up question, in order. First takes the
+    // provider's answer (asking it now if nobody did), so that the provider
+    // never runs beside the survey or the trials. Releases the Direct3D
+    // object before the version detection, which does not need it.
     void RunChecks(CheckMode checkMode);
 
     // Adapter survey.
@@ -47,7 +53,10 @@ public:
 
 private:
     void RunStep(const char* name, void (CheckRun::*step)());
+    // The provider's answer, waited for once, within the hooks' bound.
+    DxDiagAnswer AwaitDxDiagAnswer();
 
     CheckResults m_results;
     std::unique_ptr<CheckHooks> m_hooks;
+    DxDiagWorker m_dxDiag;
 };

@@ -158,16 +158,25 @@ bool ReadLibraryVersion(const char* directory, const char* file, FileVersion* ve
 
 HRESULT CDirectXVersionDetector::DetectDirectXVersion(DWORD* packed, char* text, int capacity)
 {
+    DxDiagAnswer asked;
+    asked.result = QueryDxDiagVersion(&asked.major, &asked.minor, &asked.letter);
+    return DetectDirectXVersion(asked, packed, text, capacity);
+}
+
+HRESULT CDirectXVersionDetector::DetectDirectXVersion(const DxDiagAnswer& asked, DWORD* packed, char* text,
+                                                      int capacity)
+{
     if (packed != nullptr)
         *packed = 0;
     const bool wantText = text != nullptr && capacity > 0;
     if (wantText)
         text[0] = '\0';
 
-    DWORD major = 0;
-    DWORD minor = 0;
-    char letter = kBlank;
-    if (FAILED(QueryDxDiagVersion(&major, &minor, &letter)))
+    // What the provider wrote before it failed is overwritten by the file route.
+    DWORD major = asked.major;
+    DWORD minor = asked.minor;
+    char letter = asked.letter;
+    if (FAILED(asked.result))
         EstimateVersionFromFiles(&major, &minor, &letter);
     letter = Lowered(letter);
 

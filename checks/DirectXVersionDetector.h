@@ -16,6 +16,16 @@ struct DirectXVersionSources {
     std::function<UINT(char* buffer, UINT size)> systemDirectory;
 };
 
+// What the diagnostics provider answered, as plain values: the result of
+// CDirectXVersionDetector::QueryDxDiagVersion and what it wrote. The default
+// is a route that failed before it read anything.
+struct DxDiagAnswer {
+    HRESULT result = E_FAIL;
+    DWORD major = 0;
+    DWORD minor = 0;
+    char letter = ' ';
+};
+
 // Finds the installed DirectX release: from the diagnostics provider, else
 // estimated from the file versions of DirectX's system libraries.
 class CDirectXVersionDetector {
@@ -26,6 +36,9 @@ public:
     // "%d.%d" or "%d.%d%c", cut to capacity - 1 bytes. Either may be null.
     // Always S_OK.
     HRESULT DetectDirectXVersion(DWORD* packed, char* text, int capacity);
+    // The same, with the provider already asked elsewhere: `asked` stands in
+    // for QueryDxDiagVersion, and the file route decides when it failed.
+    HRESULT DetectDirectXVersion(const DxDiagAnswer& asked, DWORD* packed, char* text, int capacity);
 
     // The provider's answer; E_FAIL unless all three properties were read
     // (an empty letter string counts as unread). A blank letter means none.

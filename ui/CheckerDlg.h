@@ -19,9 +19,9 @@ public:
     void InitResults();
     // The steps after the start-up question: the adapter survey and the
     // game-mode trial, as the run itself takes them.
-    using CheckRun::RunChecks, CheckRun::QueryHalCaps, CheckRun::QueryDesktopMode, CheckRun::CollectBackBufferFormats,
-        CheckRun::FindLargestDisplayMode, CheckRun::CollectDepthFormats, CheckRun::TryGameModes,
-        CheckRun::RecordShaderVersions;
+    using CheckRun::StartDxDiagQuery, CheckRun::RunChecks, CheckRun::QueryHalCaps, CheckRun::QueryDesktopMode,
+        CheckRun::CollectBackBufferFormats, CheckRun::FindLargestDisplayMode, CheckRun::CollectDepthFormats,
+        CheckRun::TryGameModes, CheckRun::RecordShaderVersions;
 
     // Reports.
     void FillResultTable();

@@ -15,7 +15,11 @@ BOOL CCheckerDlg::OnInitDialog()
     InitResults();
 
     Trace("Direct3DCreate9");
-    if (!CreateDirect3D()) {
+    const bool haveDirect3D = CreateDirect3D();
+    // The provider's slow start-up runs while the player reads the question
+    // (or the message that there is no Direct3D).
+    StartDxDiagQuery();
+    if (!haveDirect3D) {
         MessageBox(AfxLoadString(IDS_NO_DIRECTX).c_str(), nullptr, MB_OK);
     } else {
         // Without Direct3D there is no full check to offer, so the question

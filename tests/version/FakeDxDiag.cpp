@@ -111,6 +111,8 @@ public:
         if (params == nullptr)
             return E_POINTER;
         m_owner.m_initParams = *params;
+        if (m_owner.m_answers.whileInitializing)
+            m_owner.m_answers.whileInitializing();
         return m_owner.m_answers.initialize;
     }
 

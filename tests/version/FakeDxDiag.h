@@ -33,6 +33,9 @@ struct FakeDxDiagAnswers {
     HRESULT initialize = S_OK;
     HRESULT rootContainer = S_OK;
     bool hasSystemInfo = true;
+    // Runs inside Initialize, on the caller's thread, before it answers: a
+    // test's gate for a provider that takes its time or never answers.
+    std::function<void()> whileInitializing;
     std::map<std::wstring, FakeProperty> properties = {
         {L"dwDirectXVersionMajor", Number(9)},
         {L"dwDirectXVersionMinor", Number(0)},
