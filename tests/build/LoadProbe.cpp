@@ -7,7 +7,9 @@
 // flags, and also checks that each came from its full path in the system
 // directory. With --plain-import it loads the system's d3d9.dll by its full
 // path but with the usual search for its imports, which shows that the planted
-// import would be taken.
+// import would be taken. Every mode but --plain-import then loads by its bare
+// name a library that, when the probe is started from another folder, lies
+// in that current folder alone: taken, it shows the current folder searched.
 #include <windows.h>
 
 #include <cstdio>
