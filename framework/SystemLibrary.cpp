@@ -21,16 +21,24 @@ SetDefaultDllDirectoriesFn FindSetDefaultDllDirectories()
         reinterpret_cast<void*>(::GetProcAddress(kernel32, "SetDefaultDllDirectories")));
 }
 
+// The Windows system directory, or empty when it cannot be had.
+std::wstring SystemDirectory()
+{
+    wchar_t directory[MAX_PATH] = {};
+    const UINT length = ::GetSystemDirectoryW(directory, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return {};
+    return std::wstring(directory, length);
+}
+
 // The file in the system directory by its full path. The altered search
 // order makes the library's own imports start from the system directory too,
 // not from the program's folder.
 HMODULE LoadFromSystemDirectory(const wchar_t* name)
 {
-    wchar_t directory[MAX_PATH] = {};
-    const UINT length = ::GetSystemDirectoryW(directory, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
+    std::wstring path = SystemDirectory();
+    if (path.empty())
         return nullptr;
-    std::wstring path(directory, length);
     path += L'\\';
     path += name;
     return ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
@@ -64,7 +72,11 @@ void RestrictLibrarySearchToSystem()
         if (setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32))
             return;
     }
-    ::SetDllDirectoryW(L"");
+    // Any folder named here takes the current directory's place in the
+    // search. Windows reads an empty name so too, but Wine then keeps the
+    // current directory; the system directory, searched in any case, is read
+    // alike by both.
+    ::SetDllDirectoryW(SystemDirectory().c_str());
 }
 
 void AssumeNoLibrarySearchFlags()

@@ -7,7 +7,9 @@
 // flags, and also checks that each came from its full path in the system
 // directory. With --plain-import it loads the system's d3d9.dll by its full
 // path but with the usual search for its imports, which shows that the planted
-// import would be taken.
+// import would be taken. Every mode but --plain-import then loads by its bare
+// name a library that, when the probe is started from another folder, lies
+// in that current folder alone: taken, it shows the current folder searched.
 #include <windows.h>
 
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "framework/Handle.h"
 #include "framework/SystemLibrary.h"
 #include "framework/WinApp.h"
+#include "tests/build/PlantedLibrary.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ constexpr int kPlantedComctl32 = 2;
 constexpr int kNotFromSystemDirectory = 4;
 constexpr int kSearchStillRestricted = 8;
 constexpr int kPlantedImport = 16;
+constexpr int kFromCurrentFolder = 32;
 
 // A library that the system's d3d9.dll imports, so that it is loaded with it
 // by the loader's own search. The name is Wine's (Windows's d3d9.dll imports
@@ -85,6 +89,14 @@ int wmain(int argc, wchar_t** argv)
         AfxInitCommonControls();
     }
     int result = 0;
+    // A library that no system folder has and that lies in the current folder
+    // alone: a load by its bare name finds it there only while the current
+    // folder is searched.
+    const CLibrary startIn(::LoadLibraryW(kOnlyInCurrentFolder));
+    if (startIn) {
+        std::wprintf(L"%ls: taken from the current folder\n", kOnlyInCurrentFolder);
+        result |= kFromCurrentFolder;
+    }
     if (IsPlanted(L"d3d9.dll"))
         result |= kPlantedD3d9;
     if (IsPlanted(L"comctl32.dll"))

@@ -4,7 +4,10 @@
 // included, with the library-search flags and without them, and a manifest
 // planted beside the program that claims those libraries as its own is not
 // read. Libraries that system libraries load later by their bare names are
-// not taken from beside the real checker either.
+// not taken from beside the real checker either. Each program is started
+// from its own folder, and again with another current folder that holds
+// planted copies too: the current folder must stay out of the search on both
+// paths.
 //
 // Run with WINEDLLOVERRIDES preferring files on disk for those libraries: by
 // default Wine takes its built-in copies whatever the search, and the controls
@@ -14,10 +17,12 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/Handle.h"
+#include "tests/build/PlantedLibrary.h"
 #include "tests/support/ProgramPath.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
@@ -83,18 +88,68 @@ DWORD RunProgram(const std::wstring& exe, const std::wstring& args, const std::w
     return code;
 }
 
-// A folder that holds a copy of `from` named `program`, planted copies of the libraries, and
-// planted.dll under its own name too.
+// A folder of planted copies of the libraries, each a copy of planted.dll.
 class PlantedFolder {
 public:
-    PlantedFolder(const std::wstring& from, const wchar_t* program,
-                  std::vector<const wchar_t*> names = {std::begin(kPlantedNames), std::end(kPlantedNames)})
-        : m_program(m_dir.File(program)), m_names(std::move(names))
+    explicit PlantedFolder(std::vector<const wchar_t*> names) : m_names(std::move(names))
     {
-        EXPECT_TRUE(::CopyFileW(from.c_str(), m_program.c_str(), FALSE));
         for (const wchar_t* name : m_names)
             EXPECT_TRUE(::CopyFileW(Sibling(L"planted.dll").c_str(), m_dir.File(name).c_str(), FALSE));
-        EXPECT_TRUE(::CopyFileW(Sibling(L"planted.dll").c_str(), m_dir.File(L"planted.dll").c_str(), FALSE));
+    }
+
+    // Each planted copy whose code ran leaves a mark beside it; the marks
+    // found are taken away, so that the next run is seen on its own.
+    std::string TakeCopiesRun()
+    {
+        std::wstring run;
+        for (const wchar_t* name : m_names) {
+            const std::wstring mark = m_dir.File(std::wstring(name) + L".loaded");
+            if (FileExists(mark)) {
+                run += std::wstring(name) + L" ";
+                ::DeleteFileW(mark.c_str());
+            }
+        }
+        return Utf8(run);
+    }
+
+    std::wstring File(const wchar_t* name) const { return m_dir.File(name); }
+    const std::wstring& Path() const { return m_dir.Path(); }
+
+private:
+    TempDir m_dir;
+    std::vector<const wchar_t*> m_names;
+};
+
+// Where a program is started: from its own folder, as by a double-click
+// there, or from another folder that holds planted copies as well, as by a
+// shortcut whose "Start in" names the downloads folder, or from a command
+// prompt there.
+enum class StartIn { OwnFolder, OtherFolder };
+constexpr StartIn kStartIns[] = {StartIn::OwnFolder, StartIn::OtherFolder};
+
+const char* Describe(StartIn startIn)
+{
+    return startIn == StartIn::OwnFolder ? "started from its own folder"
+                                         : "started from another folder of planted copies";
+}
+
+// A copy of `from` named `program` among planted copies of the libraries and
+// planted.dll under its own name, started from that folder or from another
+// that holds planted copies of the same libraries and of the one that lies in
+// that current folder alone.
+class PlantedStart {
+public:
+    PlantedStart(const std::wstring& from, const wchar_t* program, StartIn startIn,
+                 const std::vector<const wchar_t*>& names = {std::begin(kPlantedNames), std::end(kPlantedNames)})
+        : m_programFolder(names), m_program(m_programFolder.File(program))
+    {
+        EXPECT_TRUE(::CopyFileW(from.c_str(), m_program.c_str(), FALSE));
+        EXPECT_TRUE(::CopyFileW(Sibling(L"planted.dll").c_str(), m_programFolder.File(L"planted.dll").c_str(), FALSE));
+        if (startIn == StartIn::OtherFolder) {
+            std::vector<const wchar_t*> others = names;
+            others.push_back(kOnlyInCurrentFolder);
+            m_otherFolder.emplace(std::move(others));
+        }
     }
 
     void PlantManifest()
@@ -109,57 +164,78 @@ public:
         ASSERT_EQ(written, sizeof kPlantedManifest - 1);
     }
 
-    // Each planted copy whose code ran leaves a mark beside it.
-    std::wstring PlantedCopiesRun() const
+    // The program itself, with `args`, in its current folder.
+    DWORD Run(const std::wstring& args) const { return RunProgram(m_program, args, CurrentFolder()); }
+
+    // Plays the program through a simple check, as a player who started it
+    // there would.
+    void PlaySimpleCheck() const
     {
-        std::wstring run;
-        for (const wchar_t* name : m_names) {
-            if (FileExists(m_dir.File(std::wstring(name) + L".loaded")))
-                run += std::wstring(name) + L" ";
-        }
-        return run;
+        const std::wstring args = L"--checker \"" + m_program + L"\" --workdir \"" + CurrentFolder() +
+                                  L"\" --answer no --log 0 --close exit --timeout 60000";
+        EXPECT_EQ(RunProgram(BuiltProgram(TARNIX_DRIVE_EXE), args), 0u)
+            << "the dialog did not open and close as it should";
     }
 
-    const std::wstring& Program() const { return m_program; }
-    const std::wstring& Path() const { return m_dir.Path(); }
+    // The planted copies whose code ran, beside the program and in the other
+    // current folder, since the last look.
+    std::string ProgramFolderCopiesRun() { return m_programFolder.TakeCopiesRun(); }
+    std::string OtherFolderCopiesRun() { return m_otherFolder ? m_otherFolder->TakeCopiesRun() : ""; }
 
 private:
-    TempDir m_dir;
+    const std::wstring& CurrentFolder() const { return m_otherFolder ? m_otherFolder->Path() : m_programFolder.Path(); }
+
+    PlantedFolder m_programFolder;
     std::wstring m_program;
-    std::vector<const wchar_t*> m_names;
+    std::optional<PlantedFolder> m_otherFolder;
 };
 
-// Plays the program in `folder` through a simple check, from its own folder,
-// as a player who double-clicked it there would.
-void PlaySimpleCheck(const PlantedFolder& folder)
+// The control for both paths: a plain search takes the planted copies beside
+// the program and, from another current folder, the library that lies there
+// alone, so that folder's copies are there to be taken.
+void ExpectPlainSearchTakesPlantedCopies(PlantedStart& probe, StartIn startIn)
 {
-    const std::wstring args = L"--checker \"" + folder.Program() + L"\" --workdir \"" + folder.Path() +
-                              L"\" --answer no --log 0 --close exit --timeout 60000";
-    EXPECT_EQ(RunProgram(BuiltProgram(TARNIX_DRIVE_EXE), args), 0u) << "the dialog did not open and close as it should";
+    const DWORD fromCurrentFolder = startIn == StartIn::OtherFolder ? 32 : 0;
+    EXPECT_EQ(probe.Run(L"--plain"), 3u | fromCurrentFolder);
+    EXPECT_EQ(probe.ProgramFolderCopiesRun(), "d3d9.dll comctl32.dll ");
+    EXPECT_EQ(probe.OtherFolderCopiesRun(), Utf8(fromCurrentFolder ? std::wstring(kOnlyInCurrentFolder) + L" " : L""));
 }
 
 TEST(PlantedLibraries, AreNeverLoaded)
 {
-    PlantedFolder folder(Sibling(L"load_probe.exe"), L"load_probe.exe");
-
-    // The control: a plain search from that folder takes the planted copies.
-    EXPECT_NE(RunProgram(folder.Program(), L"--plain"), 0u);
-    EXPECT_EQ(RunProgram(folder.Program(), L""), 0u)
-        << "bit 1: d3d9, 2: comctl32 was the planted copy; 16: d3d9's import wined3d was the planted copy";
+    for (const StartIn startIn : kStartIns) {
+        SCOPED_TRACE(Describe(startIn));
+        PlantedStart probe(Sibling(L"load_probe.exe"), L"load_probe.exe", startIn);
+        ExpectPlainSearchTakesPlantedCopies(probe, startIn);
+        EXPECT_EQ(probe.Run(L""), 0u)
+            << "bit 1: d3d9, 2: comctl32 was the planted copy; 16: d3d9's import wined3d was the planted copy; 32: "
+               "the library that lies only in the current folder was taken from there";
+        EXPECT_EQ(probe.ProgramFolderCopiesRun(), "") << "planted copies beside the program whose code ran";
+        EXPECT_EQ(probe.OtherFolderCopiesRun(), "") << "planted copies in the current folder whose code ran";
+    }
 }
 
 // Windows 7 without the 2011 update has neither SetDefaultDllDirectories nor
-// the search flags: the libraries then come by their full system path.
+// the search flags: the libraries then come by their full system path, and
+// only the DLL directory keeps the current folder out of the search.
 TEST(PlantedLibraries, AreNeverLoadedWithoutTheSearchFlags)
 {
-    PlantedFolder folder(Sibling(L"load_probe.exe"), L"load_probe.exe");
-    // The control: the system library by its full path, its imports searched
-    // as usual (the program's folder first), takes the planted import.
-    EXPECT_EQ(RunProgram(folder.Program(), L"--plain-import"), 16u);
-    EXPECT_EQ(RunProgram(folder.Program(), L"--fallback"), 0u)
-        << "bit 1: d3d9, 2: comctl32 was the planted copy; 4: a library came from elsewhere than its full system "
-           "path; 8: the search stayed restricted, so the fallback was never taken; 16: d3d9's import wined3d was "
-           "the planted copy";
+    for (const StartIn startIn : kStartIns) {
+        SCOPED_TRACE(Describe(startIn));
+        PlantedStart probe(Sibling(L"load_probe.exe"), L"load_probe.exe", startIn);
+        ExpectPlainSearchTakesPlantedCopies(probe, startIn);
+        // The control: the system library by its full path, its imports
+        // searched as usual (the program's folder first), takes the planted
+        // import.
+        EXPECT_EQ(probe.Run(L"--plain-import"), 16u);
+        EXPECT_EQ(probe.ProgramFolderCopiesRun(), "wined3d.dll ");
+        EXPECT_EQ(probe.Run(L"--fallback"), 0u)
+            << "bit 1: d3d9, 2: comctl32 was the planted copy; 4: a library came from elsewhere than its full system "
+               "path; 8: the search stayed restricted, so the fallback was never taken; 16: d3d9's import wined3d was "
+               "the planted copy; 32: the library that lies only in the current folder was taken from there";
+        EXPECT_EQ(probe.ProgramFolderCopiesRun(), "") << "planted copies beside the program whose code ran";
+        EXPECT_EQ(probe.OtherFolderCopiesRun(), "") << "planted copies in the current folder whose code ran";
+    }
 }
 
 TEST(PlantedLibraries, PlantedManifestIsNotRead)
@@ -167,22 +243,28 @@ TEST(PlantedLibraries, PlantedManifestIsNotRead)
     // The control: a program without a manifest of its own reads the planted
     // one and takes the planted copies, its restricted search notwithstanding.
     {
-        PlantedFolder probe(Sibling(L"load_probe.exe"), L"load_probe.exe");
+        PlantedStart probe(Sibling(L"load_probe.exe"), L"load_probe.exe", StartIn::OwnFolder);
         ASSERT_NO_FATAL_FAILURE(probe.PlantManifest());
-        EXPECT_NE(RunProgram(probe.Program(), L""), 0u);
-        EXPECT_NE(probe.PlantedCopiesRun(), L"");
+        EXPECT_NE(probe.Run(L""), 0u);
+        EXPECT_NE(probe.ProgramFolderCopiesRun(), "");
     }
 
-    PlantedFolder checker(BuiltProgram(TARNIX_CHECKER_EXE), L"TarnixChecker.exe");
-    ASSERT_NO_FATAL_FAILURE(checker.PlantManifest());
-    PlaySimpleCheck(checker);
-    EXPECT_EQ(Utf8(checker.PlantedCopiesRun()), "") << "planted copies whose code ran";
+    for (const StartIn startIn : kStartIns) {
+        SCOPED_TRACE(Describe(startIn));
+        PlantedStart checker(BuiltProgram(TARNIX_CHECKER_EXE), L"TarnixChecker.exe", startIn);
+        ASSERT_NO_FATAL_FAILURE(checker.PlantManifest());
+        checker.PlaySimpleCheck();
+        EXPECT_EQ(checker.ProgramFolderCopiesRun(), "") << "planted copies beside the program whose code ran";
+        EXPECT_EQ(checker.OtherFolderCopiesRun(), "") << "planted copies in the current folder whose code ran";
+    }
 }
 
 // The real checker, whose start-up restricts the search, against the same
 // program started as on a Windows 7 without the library-search update, which
 // keeps its folder searched: the control that shows the planted copies are
-// there to be taken.
+// there to be taken. Neither takes one from another current folder, which
+// comes after the system directory in the usual search anyway; the probe's
+// library that lies only there is what shows that folder kept out.
 TEST(PlantedLibraries, LazyLoadsInsideSystemLibrariesSkipTheProgramsFolder)
 {
     struct Case {
@@ -195,10 +277,14 @@ TEST(PlantedLibraries, LazyLoadsInsideSystemLibrariesSkipTheProgramsFolder)
         {TARNIX_UNRESTRICTED_CHECKER_EXE, L"checker_without_search_flags.exe", "midimap.dll msrle32.dll "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Utf8(c.name));
-        PlantedFolder folder(BuiltProgram(c.program), c.name, kLazilyLoaded);
-        PlaySimpleCheck(folder);
-        EXPECT_EQ(Utf8(folder.PlantedCopiesRun()), c.plantedRun) << "planted copies whose code ran";
+        for (const StartIn startIn : kStartIns) {
+            SCOPED_TRACE(Utf8(c.name) + ", " + Describe(startIn));
+            PlantedStart checker(BuiltProgram(c.program), c.name, startIn, kLazilyLoaded);
+            checker.PlaySimpleCheck();
+            EXPECT_EQ(checker.ProgramFolderCopiesRun(), c.plantedRun)
+                << "planted copies beside the program whose code ran";
+            EXPECT_EQ(checker.OtherFolderCopiesRun(), "") << "planted copies in the current folder whose code ran";
+        }
     }
 }
 
