@@ -24,9 +24,9 @@ struct DriveOptions {
     int logPresses = 1;   // presses of the log button, each confirmed
     int repaints = 0;     // repaints between the two object counts
     CloseBy closeBy = CloseBy::ExitButton;
-    DWORD holdMs = 0;         // time the dialog stays open after it was read, for a screenshot
-    std::wstring readyFile;   // gets the dialog's screen rectangle once it was read
-    DWORD timeoutMs = 60000;  // for the dialog to show; the other waits have short bounds of their own
+    DWORD holdMs = 0;        // time the dialog stays open after it was read, for a screenshot
+    std::wstring readyFile;  // gets the dialog's screen rectangle once it was read
+    DWORD timeoutMs = 60000; // for the dialog to show; the other waits have short bounds of their own
 };
 
 struct DriveReport {
@@ -48,8 +48,10 @@ struct DriveReport {
     bool logWritten = false;
     std::string logBytes; // output.log after the last press
 
-    // Taken after a warm-up, after the first half of the repaints and the
-    // remaining log presses, and after the second half.
+    // Taken after a warm-up (two to six rounds of a few repaints and a log
+    // press, until a round leaves them as they were), after the first half of
+    // the repaints and the remaining log presses, and after the second half;
+    // each once the tool has handled all it was given.
     GuiObjectCounts countsBefore;
     GuiObjectCounts countsMiddle;
     GuiObjectCounts countsAfter;
