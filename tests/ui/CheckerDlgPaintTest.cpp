@@ -19,7 +19,6 @@
 #include "tests/support/Pixels.h"
 #include "tests/support/Text.h"
 #include "tests/support/WindowHelpers.h"
-#include "tests/support/WindowWaits.h"
 
 namespace {
 
@@ -87,15 +86,12 @@ TextArea MeasureTextArea(HWND dialog, const Pixels& picture)
     return area;
 }
 
-// The verdict's area after a repaint, once it shows what `settled` waits for.
-// Wine copies a window's new paint to the screen on a schedule of its own, so
-// a capture right after the paint can still show the one before; the reading
-// is retaken for up to two seconds. What it finally shows is what the test
-// judges.
-template <class Settled> TextArea ReadTextArea(HWND dialog, const Pixels& picture, Settled settled)
+// The verdict's area once the dialog and its controls have drawn themselves
+// afresh.
+TextArea ReadTextArea(HWND dialog, const Pixels& picture)
 {
     Repaint(dialog);
-    return ReadUntil([&] { return MeasureTextArea(dialog, picture); }, settled, 2000);
+    return MeasureTextArea(dialog, picture);
 }
 
 TEST(CheckerDlgPaint, VerdictIsWhiteTextWithNoBoxBehindIt)
@@ -105,9 +101,9 @@ TEST(CheckerDlgPaint, VerdictIsWhiteTextWithNoBoxBehindIt)
     TextArea empty, verdict;
     const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
         ::SetDlgItemTextW(dialog, IDC_VERDICT, L"");
-        empty = ReadTextArea(dialog, picture, [](const TextArea& a) { return a.differing == 0; });
+        empty = ReadTextArea(dialog, picture);
         ::SetDlgItemTextW(dialog, IDC_VERDICT, AfxLoadString(IDS_VERDICT_NG).c_str());
-        verdict = ReadTextArea(dialog, picture, [](const TextArea& a) { return a.white > 0; });
+        verdict = ReadTextArea(dialog, picture);
         ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
     ASSERT_TRUE(run.shown);
