@@ -28,8 +28,12 @@ constexpr DWORD kConfirmationWaitMs = 5000;
 constexpr DWORD kBoxCloseMs = 5000;
 constexpr DWORD kDialogCloseMs = 10000;
 constexpr DWORD kExitMs = 10000;
+// A warm-up round: a few repaints and a log press, taken out of the planned
+// presses; at least two rounds, and up to six while the counts still change
+// (as a leak makes them).
 constexpr int kWarmUpRepaints = 5;
 constexpr int kWarmUpLogPresses = 2;
+constexpr int kWarmUpRounds = 6;
 
 double MsSince(Clock::time_point start)
 {
@@ -159,6 +163,10 @@ void Session::PressLog(HWND dialog)
             PressMessageBoxButton(box, info.pressed);
             if (!WaitForDestroyed(box, kBoxCloseMs))
                 Fail("the log confirmation did not close within " + Seconds(kBoxCloseMs) + " of its button");
+            // The press ends once the dialog's thread is back from the box
+            // and has drawn what the box uncovered.
+            else if (!WaitUntilHandled(dialog, kBoxCloseMs))
+                Fail("the dialog did not answer within " + Seconds(kBoxCloseMs) + " of its log confirmation closing");
             return;
         }
         ::Sleep(kPollMs);
@@ -230,15 +238,23 @@ void Session::Run()
     }
     ReadDialog(dialog);
 
-    // The first presses and paints make things that Wine keeps for good
-    // (measured: up to 9 GDI objects over the first two message boxes); the
-    // counts start after them.
+    // The first presses and paints fill Wine's caches, its cache of display
+    // DCs above all (each a DC, a region and a bitmap: measured up to 24
+    // objects over the first message box, 9 more at a later one); the counts
+    // start once a whole round of the work has left them as they were.
     int presses = m_options.logPresses;
-    for (int i = 0; i < kWarmUpLogPresses && presses > 0; ++i, --presses)
-        PressLog(dialog);
-    for (int i = 0; i < kWarmUpRepaints; ++i)
-        Repaint(dialog, true);
     m_report.countsBefore = SettledGuiObjects(m_process.hProcess, dialog);
+    for (int round = 0; round < kWarmUpRounds && presses > 0; ++round) {
+        for (int i = 0; i < kWarmUpRepaints; ++i)
+            Repaint(dialog, true);
+        PressLog(dialog);
+        --presses;
+        const GuiObjectCounts now = SettledGuiObjects(m_process.hProcess, dialog);
+        const bool same = now.gdi == m_report.countsBefore.gdi && now.user == m_report.countsBefore.user;
+        m_report.countsBefore = now;
+        if (same && round + 1 >= kWarmUpLogPresses)
+            break;
+    }
     // Two equal halves: a cache that fills settles in the first, a leak grows in both.
     const int firstRepaints = m_options.repaints / 2;
     const int firstPresses = presses / 2;

@@ -49,8 +49,10 @@ struct DriveReport {
     bool logWritten = false;
     std::string logBytes; // output.log after the last press
 
-    // Taken after a warm-up, after the first half of the repaints and the
-    // remaining log presses, and after the second half.
+    // Taken after a warm-up (two to six rounds of a few repaints and a log
+    // press, until a round leaves them as they were), after the first half of
+    // the repaints and the remaining log presses, and after the second half;
+    // each once the tool has handled all it was given.
     GuiObjectCounts countsBefore;
     GuiObjectCounts countsMiddle;
     GuiObjectCounts countsAfter;

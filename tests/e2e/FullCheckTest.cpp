@@ -12,15 +12,17 @@ namespace {
 // succeed (WINE.md).
 const Findings kWineFullCheck = {"9.0c", false, "3.0", "3.0", false, GameWord::Ok, false};
 
-// Two presses warm up, then five in each half of the measured work: a leak of
-// one object per press still shows past the slack in either half.
-constexpr int kLogPresses = 12;
+// Two to six presses warm up, then at least five in each half of the
+// measured work: a leak of one object per press still shows past the slack in
+// either half, and one per control paint by hundreds.
+constexpr int kLogPresses = 16;
 constexpr int kRepaints = 300;
 // Wine's cache of display DCs takes in more (each a DC, a region and a
-// bitmap) as it is used: measured up to 9 more, once. Mostly that happens in
-// the first half of the work, but on a busy machine it can come in the second
-// (measured: 152 -> 152 -> 158). A leak grows in both halves, so the half that
-// grew less must stay within the slack, and the other within the cache's step.
+// bitmap) as it is used: after the warm-up, measured up to 9 more, once.
+// Mostly that happens in the first half of the work, but on a busy machine it
+// can come in the second (measured: 152 -> 152 -> 158). A leak grows in both
+// halves, so the half that grew less must stay within the slack, and the
+// other within the cache's step.
 constexpr long kWineDcCacheStep = 12;
 constexpr long kSlack = 3;
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "tests/support/WindowHelpers.h"
+
 namespace {
 
 // One entry of the GDI handle table that the PEB points to; Wine keeps the
@@ -146,11 +148,10 @@ GuiObjectCounts CountGuiObjects(HANDLE process)
 
 GuiObjectCounts SettledGuiObjects(HANDLE process, HWND window)
 {
-    if (window != nullptr)
-        ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
+    WaitUntilHandled(window);
     GuiObjectCounts last = CountGuiObjects(process);
     for (int i = 0; i < 20; ++i) {
-        ::Sleep(50);
+        WaitUntilHandled(window);
         const GuiObjectCounts now = CountGuiObjects(process);
         if (now.gdi == last.gdi && now.user == last.user)
             return now;

@@ -17,7 +17,8 @@ struct GuiObjectCounts {
 // PROCESS_QUERY_INFORMATION | PROCESS_VM_READ.
 GuiObjectCounts CountGuiObjects(HANDLE process);
 
-// The counts once the process has come to rest: two readings 50 ms apart
-// agree (at most a second of trying). With a window of that process, it is
-// first made to go through its queue.
-GuiObjectCounts SettledGuiObjects(HANDLE process, HWND window = nullptr);
+// The counts once the thread of `window`, a window of that process, has
+// handled what it was given (WaitUntilHandled): a paint or a message box's
+// end still under way holds objects that it frees a moment later. Taken again
+// after each further round trip until two readings agree (at most 20).
+GuiObjectCounts SettledGuiObjects(HANDLE process, HWND window);

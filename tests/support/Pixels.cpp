@@ -2,6 +2,7 @@
 
 #include "framework/Gdi.h"
 #include "resource.h"
+#include "tests/support/WindowHelpers.h"
 
 namespace {
 
@@ -37,10 +38,14 @@ Pixels CopyPixels(HDC source, int width, int height)
 
 Pixels CaptureClient(HWND hWnd)
 {
-    RECT client{};
-    ::GetClientRect(hWnd, &client);
-    const CClientDC dc(hWnd);
-    return CopyPixels(dc.GetSafeHdc(), client.right, client.bottom);
+    Pixels pixels;
+    RunOnWindowThread(hWnd, [&] {
+        RECT client{};
+        ::GetClientRect(hWnd, &client);
+        const CClientDC dc(hWnd);
+        pixels = CopyPixels(dc.GetSafeHdc(), client.right, client.bottom);
+    });
+    return pixels;
 }
 
 Pixels LoadPicture()

@@ -1,5 +1,8 @@
 #include "tests/support/WindowHelpers.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "resource.h"
 #include "tests/support/Text.h"
 
@@ -25,6 +28,64 @@ void Repaint(HWND window, bool frame)
 {
     const UINT flags = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW;
     ::RedrawWindow(window, nullptr, nullptr, frame ? flags | RDW_FRAME : flags);
+    WaitUntilHandled(window);
+}
+
+bool WaitUntilHandled(HWND window, DWORD timeoutMs)
+{
+    // A message sent to the thread is handled once it is back in its queue,
+    // where a paint or a message that was under way has ended; a thread that
+    // does not answer is not sent the paints, which have no time bound.
+    auto roundTrip = [&] {
+        DWORD_PTR result = 0;
+        return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
+    };
+    if (!roundTrip())
+        return false;
+    // A thread draws its due paints only once nothing else waits in its
+    // queue: they are sent to it now, each handled before this returns.
+    ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // One that it had taken up itself meanwhile has ended by this answer.
+    return roundTrip();
+}
+
+namespace {
+// The work handed to a window's thread, run by a hook on that thread when it
+// handles the marker message. One hand-over at a time.
+std::mutex g_handOverMutex;
+std::atomic<const std::function<void()>*> g_handedOver{nullptr};
+const UINT g_handOverMessage = ::RegisterWindowMessageW(L"TarnixTestRunOnWindowThread");
+
+LRESULT CALLBACK RunHandedOver(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == g_handOverMessage) {
+        if (const std::function<void()>* work = g_handedOver.exchange(nullptr))
+            (*work)();
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+} // namespace
+
+bool RunOnWindowThread(HWND window, const std::function<void()>& work, DWORD timeoutMs)
+{
+    const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+    if (thread == ::GetCurrentThreadId()) {
+        work();
+        return true;
+    }
+    const std::lock_guard<std::mutex> lock(g_handOverMutex);
+    const HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &RunHandedOver, nullptr, thread);
+    if (hook == nullptr)
+        return false;
+    g_handedOver = &work;
+    DWORD_PTR result = 0;
+    const bool answered = ::SendMessageTimeoutW(window, g_handOverMessage, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
+    ::UnhookWindowsHookEx(hook);
+    // Taken back unless the thread has taken it: a thread that comes to the
+    // message only later does not run it.
+    const bool taken = g_handedOver.exchange(nullptr) == nullptr;
+    return answered && taken;
 }
 
 RECT ChildRect(HWND dialog, int id)

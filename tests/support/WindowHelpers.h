@@ -27,9 +27,27 @@ int CountTopLevelWindows(DWORD pid);
 // Sends no message, so a window whose thread is stuck does not stall it.
 std::string DescribeVisibleWindows(DWORD pid);
 
-// Paints the window and all its children now, from any thread; with
-// `frame`, its title bar and borders too.
+// Paints the window and all its children now, erased and drawn, as a window
+// dragged across it makes them, from any thread, and returns once they are
+// drawn: every control has sent its drawing messages (WM_CTLCOLOR*,
+// WM_DRAWITEM, NM_CUSTOMDRAW) to its parent. With `frame`, its title bar and
+// borders too. From another thread, RedrawWindow alone returns with some of
+// those paints still to come: the window's own thread takes up the ones it
+// finds due in its queue itself, and may draw them after it has returned.
 void Repaint(HWND window, bool frame = false);
+
+// Returns once the thread of `window` (of this process or another) has drawn
+// every paint that is due in the window and its children and has come back to
+// its queue, so that nothing it was given before is still half done: the
+// due paints are sent to it now, and then a message it must handle in its
+// queue. False when the thread did not answer within `timeoutMs`.
+bool WaitUntilHandled(HWND window, DWORD timeoutMs = 5000);
+
+// Runs `work` on the thread of `window`, a window of this process, between two
+// of the messages it handles (on this thread at once when it is this one's),
+// and returns once it has run. False when that thread did not take it up
+// within `timeoutMs`; then `work` does not run.
+bool RunOnWindowThread(HWND window, const std::function<void()>& work, DWORD timeoutMs = 5000);
 
 // A child's window rectangle in the dialog's client coordinates.
 RECT ChildRect(HWND dialog, int id);

@@ -2,7 +2,6 @@
 // dialog modally as its main window and then returns FALSE.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 
@@ -97,21 +96,19 @@ TEST(CheckerApp, RunsTheDialogAsItsMainWindowThenEndsWithoutALoop)
 // change: the dialog stays, and no window or message box comes up.
 TEST(CheckerApp, TakesTheHelpCommand)
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kSettle = std::chrono::milliseconds(500);
-
-    Clock::time_point sent{};
+    bool posted = false;
     int windowsBefore = -1, windowsAfter = -1;
     bool stillShown = false, taken = false;
     const StartUp run = RunStartUp([&](HWND dialog) {
-        if (sent == Clock::time_point{}) {
+        if (!posted) {
             windowsBefore = VisibleWindows();
             ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
-            sent = Clock::now();
+            posted = true;
             return false;
         }
-        if (Clock::now() - sent < kSettle)
-            return false;
+        // The next tick: a thread's timer fires only once no posted message
+        // waits in its queue, so the command has been handled, and a message
+        // box that it opened would be up, its loop running this tick.
         windowsAfter = VisibleWindows();
         stillShown = ::IsWindowVisible(dialog) != FALSE;
         LRESULT result = 0;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "framework/Gdi.h"
 #include "framework/Handle.h"
@@ -14,8 +17,8 @@
 #include "tests/support/DialogHarness.h"
 #include "tests/support/GuiObjectCounts.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/Text.h"
 #include "tests/support/WindowHelpers.h"
-#include "tests/support/WindowWaits.h"
 
 namespace {
 
@@ -83,15 +86,12 @@ TextArea MeasureTextArea(HWND dialog, const Pixels& picture)
     return area;
 }
 
-// The verdict's area after a repaint, once it shows what `settled` waits for.
-// Wine copies a window's new paint to the screen on a schedule of its own, so
-// a capture right after the paint can still show the one before; the reading
-// is retaken for up to two seconds. What it finally shows is what the test
-// judges.
-template <class Settled> TextArea ReadTextArea(HWND dialog, const Pixels& picture, Settled settled)
+// The verdict's area once the dialog and its controls have drawn themselves
+// afresh.
+TextArea ReadTextArea(HWND dialog, const Pixels& picture)
 {
     Repaint(dialog);
-    return ReadUntil([&] { return MeasureTextArea(dialog, picture); }, settled, 2000);
+    return MeasureTextArea(dialog, picture);
 }
 
 TEST(CheckerDlgPaint, VerdictIsWhiteTextWithNoBoxBehindIt)
@@ -101,9 +101,9 @@ TEST(CheckerDlgPaint, VerdictIsWhiteTextWithNoBoxBehindIt)
     TextArea empty, verdict;
     const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
         ::SetDlgItemTextW(dialog, IDC_VERDICT, L"");
-        empty = ReadTextArea(dialog, picture, [](const TextArea& a) { return a.differing == 0; });
+        empty = ReadTextArea(dialog, picture);
         ::SetDlgItemTextW(dialog, IDC_VERDICT, AfxLoadString(IDS_VERDICT_NG).c_str());
-        verdict = ReadTextArea(dialog, picture, [](const TextArea& a) { return a.white > 0; });
+        verdict = ReadTextArea(dialog, picture);
         ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
     ASSERT_TRUE(run.shown);
@@ -277,6 +277,141 @@ TEST(CheckerDlgButtonFaceText, IsGreyedWhileTheButtonIsDisabled)
     ASSERT_TRUE(run.shown);
     EXPECT_EQ(enabled, 0);
     EXPECT_GT(disabled, 20);
+}
+
+// What the windows of a dialog were given while a recorder was on: the
+// paints, and the messages with which each control asked the dialog how to
+// draw. Hooks on the dialog's thread see every message sent there and every
+// one it takes from its queue (where a due paint may wait).
+class PaintRecorder {
+public:
+    struct Seen {
+        int erased = 0;   // WM_ERASEBKGND
+        int painted = 0;  // WM_PAINT
+        int askedHow = 0; // WM_CTLCOLOR*, WM_DRAWITEM or NM_CUSTOMDRAW to the dialog
+    };
+
+    PaintRecorder(HWND dialog, DWORD uiThread)
+    {
+        s_dialog = dialog;
+        m_sent = ::SetWindowsHookExW(WH_CALLWNDPROC, &RecordSent, nullptr, uiThread);
+        m_queued = ::SetWindowsHookExW(WH_GETMESSAGE, &RecordQueued, nullptr, uiThread);
+    }
+    ~PaintRecorder()
+    {
+        ::UnhookWindowsHookEx(m_sent);
+        ::UnhookWindowsHookEx(m_queued);
+        const std::lock_guard<std::mutex> lock(s_mutex);
+        s_seen.clear();
+    }
+    PaintRecorder(const PaintRecorder&) = delete;
+    PaintRecorder& operator=(const PaintRecorder&) = delete;
+
+    bool Hooked() const { return m_sent != nullptr && m_queued != nullptr; }
+    Seen Of(HWND window) const
+    {
+        const std::lock_guard<std::mutex> lock(s_mutex);
+        const auto found = s_seen.find(window);
+        return found == s_seen.end() ? Seen{} : found->second;
+    }
+
+private:
+    // The control a message to the dialog speaks for, or null.
+    static HWND Asker(UINT message, LPARAM lParam)
+    {
+        if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+            return reinterpret_cast<HWND>(lParam);
+        if (message == WM_DRAWITEM)
+            return reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
+        if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == NM_CUSTOMDRAW)
+            return reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+        return nullptr;
+    }
+    static void Note(HWND window, UINT message, LPARAM lParam)
+    {
+        const std::lock_guard<std::mutex> lock(s_mutex);
+        s_seen[window].erased += message == WM_ERASEBKGND;
+        s_seen[window].painted += message == WM_PAINT;
+        if (window != s_dialog)
+            return;
+        if (HWND asker = Asker(message, lParam))
+            ++s_seen[asker].askedHow;
+    }
+    static LRESULT CALLBACK RecordSent(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto& call = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION)
+            Note(call.hwnd, call.message, call.lParam);
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static LRESULT CALLBACK RecordQueued(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto& msg = *reinterpret_cast<const MSG*>(lParam);
+        if (code == HC_ACTION && wParam == PM_REMOVE)
+            Note(msg.hwnd, msg.message, msg.lParam);
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline std::mutex s_mutex;
+    static inline std::map<HWND, Seen> s_seen;
+    static inline HWND s_dialog = nullptr;
+    HHOOK m_sent = nullptr;
+    HHOOK m_queued = nullptr;
+};
+
+BOOL CALLBACK AddWindow(HWND window, LPARAM lParam)
+{
+    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(window);
+    return TRUE;
+}
+
+// A repaint as the object counts below make it reaches every control, erased
+// and drawn, and each control asks the dialog how to draw itself, which is
+// where a brush or a bitmap made per paint would leak; and all of it before
+// the repaint returns, so the counts see it.
+TEST(CheckerDlgPaint, ARepaintErasesAndDrawsEveryControlBeforeItReturns)
+{
+    struct Window {
+        HWND hWnd;
+        std::string name;
+        bool control; // a visible child of the dialog
+        PaintRecorder::Seen seen;
+    };
+    CCheckerDlg dlg;
+    std::vector<Window> shown;
+    bool hooked = false;
+    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD uiThread) {
+        std::vector<HWND> windows{dialog};
+        ::EnumChildWindows(dialog, &AddWindow, reinterpret_cast<LPARAM>(&windows));
+        WaitUntilHandled(dialog);
+        {
+            const PaintRecorder recorder(dialog, uiThread);
+            hooked = recorder.Hooked();
+            Repaint(dialog);
+            for (HWND window : windows) {
+                if (::IsWindowVisible(window))
+                    shown.push_back({window,
+                                     Utf8(WindowClassName(window)) + " " + std::to_string(::GetDlgCtrlID(window)),
+                                     ::GetParent(window) == dialog, recorder.Of(window)});
+            }
+        }
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    ASSERT_TRUE(run.shown);
+    ASSERT_TRUE(hooked);
+
+    int controls = 0;
+    for (const Window& w : shown) {
+        SCOPED_TRACE(w.name);
+        EXPECT_GE(w.seen.erased, 1);
+        EXPECT_GE(w.seen.painted, 1);
+        if (!w.control)
+            continue;
+        ++controls;
+        EXPECT_GE(w.seen.askedHow, 1);
+    }
+    // Both buttons, the list, the verdict and the group box.
+    EXPECT_EQ(controls, 5);
 }
 
 // Wine's cache of display DCs may take in two more (each a DC, a region and a

@@ -19,7 +19,6 @@
 #include "tests/support/Pixels.h"
 #include "tests/support/Text.h"
 #include "tests/support/WindowHelpers.h"
-#include "tests/support/WindowWaits.h"
 
 namespace {
 
@@ -77,17 +76,9 @@ DialogLook Look()
         look.exitButton = ChildRect(dialog, IDOK);
         for (const UINT id : {IDS_VERDICT_OK, IDS_VERDICT_NG})
             look.verdicts.push_back(MeasureIn(::GetDlgItem(dialog, IDC_VERDICT), id));
+        // Read once the dialog and every control have drawn themselves afresh.
         Repaint(dialog);
-        // Wine puts a new paint on the screen on a schedule of its own: the
-        // reading is retaken until two in a row agree.
-        Pixels previous = CaptureClient(dialog);
-        look.screen = ReadUntil([&] { return CaptureClient(dialog); },
-                                [&](const Pixels& now) {
-                                    const bool settled = now.data == previous.data;
-                                    previous = now;
-                                    return settled;
-                                },
-                                2000);
+        look.screen = CaptureClient(dialog);
         ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
     look.shown = run.shown;

@@ -140,10 +140,17 @@ TEST(CheckerDlgLogButton, SinksWhileHeldRisesAndWritesTheLogWhenReleasedAgainAnd
             before = ReadEdges(button);
             for (Press& press : presses) {
                 ::DeleteFileW(folder.File(L"output.log").c_str());
+                // Each face is read once the dialog's thread has handled all
+                // that the press or the release set going: the release's
+                // repaint, and after the confirmation the dialog taking the
+                // focus back, whose redraw of the button could otherwise be
+                // read half done (the picture drawn, the edge not yet).
                 ::SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+                WaitUntilHandled(dialog);
                 press.held = ReadEdges(button);
                 // Returns once the confirmation has been answered.
                 ::SendMessageW(button, WM_LBUTTONUP, 0, centre);
+                WaitUntilHandled(dialog);
                 press.released = ReadEdges(button);
                 press.stillOpen = ::IsWindowVisible(dialog) != FALSE;
                 press.logWritten = FileExists(folder.File(L"output.log"));
