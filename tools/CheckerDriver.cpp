@@ -278,7 +278,12 @@ void Session::Run()
         std::ofstream(m_options.readyFile.c_str())
             << r.left << ' ' << r.top << ' ' << r.right << ' ' << r.bottom << '\n';
     }
-    ::Sleep(m_options.holdMs);
+    if (m_options.readyEvent != nullptr)
+        ::SetEvent(m_options.readyEvent);
+    if (m_options.endHold != nullptr)
+        ::WaitForSingleObject(m_options.endHold, m_options.holdMs);
+    else
+        ::Sleep(m_options.holdMs);
 
     m_report.peakWorkingSet = PeakWorkingSet(m_process.hProcess);
     Close(dialog);

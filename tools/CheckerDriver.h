@@ -25,8 +25,12 @@ struct DriveOptions {
     int logPresses = 1;   // presses of the log button, each confirmed
     int repaints = 0;     // repaints between the two object counts
     CloseBy closeBy = CloseBy::ExitButton;
-    DWORD holdMs = 0;        // time the dialog stays open after it was read, for a screenshot
-    std::wstring readyFile;  // gets the dialog's screen rectangle once it was read
+    DWORD holdMs = 0;       // time the dialog stays open after it was read, for a screenshot
+    std::wstring readyFile; // gets the dialog's screen rectangle once it was read
+    // For a caller in the same process: an event set once the dialog was read,
+    // and one that ends the hold as soon as it is set.
+    HANDLE readyEvent = nullptr;
+    HANDLE endHold = nullptr;
     DWORD timeoutMs = 60000; // for the dialog to show; the other waits have short bounds of their own
 };
 

@@ -42,14 +42,14 @@ ScreenMode CurrentScreenMode()
 }
 
 // The screen's mode once it has come back to `expected`, or what it is after
-// five seconds. Releasing a full-screen device restores the mode, but Wine's
+// twenty seconds. Releasing a full-screen device restores the mode, but Wine's
 // virtual desktop can take its time to show that on a busy machine (measured:
 // still the last trial's mode a few seconds later, then the desktop's); a mode
 // that never comes back is what the tests are after.
 ScreenMode ScreenModeOnceBackTo(const ScreenMode& expected)
 {
     return ReadUntil(
-        CurrentScreenMode, [&](const ScreenMode& mode) { return mode == expected; }, 5000);
+        CurrentScreenMode, [&](const ScreenMode& mode) { return mode == expected; }, 20000);
 }
 
 // One CreateDevice as it went through the wrapper.

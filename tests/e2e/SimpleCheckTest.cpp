@@ -4,6 +4,7 @@
 #include <thread>
 #include <utility>
 
+#include "framework/Handle.h"
 #include "tests/e2e/E2eSession.h"
 #include "tests/e2e/Expectations.h"
 
@@ -49,15 +50,23 @@ TEST(SimpleCheck, ShowsTheSameTextsAndWritesTheSameBytesTwice)
 // first, which stays open meanwhile, and each goes its own way.
 TEST(SecondCopy, RunsBesideTheFirst)
 {
+    const CHandle firstShown(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const CHandle secondDone(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     DriveReport first;
     std::thread firstCopy([&] {
         DriveOptions options = CheckerSession(IDNO);
-        options.holdMs = 5000;
+        // Open until the second copy is through, whatever the machine's load.
+        options.readyEvent = firstShown.get();
+        options.endHold = secondDone.get();
+        options.holdMs = 90000;
         first = DriveChecker(options);
+        ::SetEvent(firstShown.get()); // a first copy that failed lets the test go on, and fail
     });
-    ::Sleep(500);
+    ASSERT_EQ(::WaitForSingleObject(firstShown.get(), INFINITE), WAIT_OBJECT_0);
     const DriveReport second = DriveChecker(CheckerSession(IDNO));
+    ::SetEvent(secondDone.get());
     firstCopy.join();
+    EXPECT_LT(first.exitMs - first.dialogMs, 90000.0) << "the first copy was not open beside the second";
 
     for (const DriveReport* r : {&std::as_const(first), &second}) {
         EXPECT_EQ(r->startupBoxes.size(), 1u);
