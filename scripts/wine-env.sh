@@ -13,6 +13,11 @@
 # TARNIX_DIALOG_FONT names a font to stand in for the dialog font "MS UI
 # Gothic". Each combination gets a prefix of its own beside the default one,
 # which keeps the system's scale and the usual substitutes.
+#
+# TARNIX_WINDOWS=win32 gives a 32-bit Windows, one without WoW64, in place of
+# the default 64-bit one with its 32-bit half: a prefix of its own
+# (wineprefix-win32os), booted as WINEARCH=win32 through Wine's 32-bit
+# loader, where only 32-bit programs run.
 set -euo pipefail
 
 build_dir=$(realpath "$1")
@@ -30,24 +35,39 @@ scale_suffix() {
     fi
 }
 
-suffix=$(scale_suffix)
-export WINEPREFIX="$build_dir/wineprefix$suffix"
+windows=${TARNIX_WINDOWS:-win64}
+case $windows in
+win64) windows_suffix="" ;;
+win32) windows_suffix=-win32os ;;
+*) echo "wine-env: TARNIX_WINDOWS must be win64 or win32, not '$windows'" >&2; exit 2 ;;
+esac
+scale=$(scale_suffix)
+# The prefix of this kind of Windows at the usual scale and fonts, from which
+# the prefixes for other scales and fonts are copied.
+base_prefix="$build_dir/wineprefix$windows_suffix"
+export WINEPREFIX="$base_prefix$scale"
 # What this prefix was made for; wine-run compares it with what a test asks.
 export TARNIX_PREFIX_SCALE="${TARNIX_DPI:-}/${TARNIX_DIALOG_FONT:-}"
+export TARNIX_PREFIX_WINDOWS=$windows
 export WINEDEBUG=${WINEDEBUG:--all}
 # No .NET or HTML engine: nothing here needs them, and Wine would offer to
 # install them. The test runner (wine-run) adds each test's own overrides.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=d;mshtml=d}
-export WINEARCH=win64
 
-# Every program starts through Wine's 64-bit loader (scripts/wine-bin). The
+# On the 64-bit Windows every program starts through Wine's 64-bit loader
+# (scripts/wine-bin), which hands 32-bit ones to the 32-bit loader; on the
+# 32-bit one, through the 32-bit loader, which starts no 64-bit program. The
 # 32-bit half needs wine32 and a kernel that runs 32-bit programs, itself or
 # through the emulator that the test and run commands register where it does
 # not (scripts/i386-emulation.sh); where it is missing, wine-run skips 32-bit
 # programs with a word. TARNIX_RUNS_32BIT tells the test scripts which it is.
 scripts=$(dirname "$(realpath "$0")")
 export PATH="$scripts/wine-bin:$PATH"
-export WINELOADER=/usr/lib/wine/wine64
+if [ "$windows" = win32 ]; then
+    export WINEARCH=win32 WINELOADER=/usr/lib/wine/wine
+else
+    export WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64
+fi
 # TARNIX_I386_EMULATED: whether they run under an emulator (wine-run guards
 # their exit there).
 source "$scripts/i386-emulation.sh"
@@ -96,9 +116,14 @@ start_xvfb() {
 # A prefix made before wine32 was installed has an empty syswow64: no 32-bit
 # program starts in it ("could not load kernel32.dll"; with Debian's own
 # `wine`, no program at all), and `wineboot -u` does not fill it. Such a
-# prefix is made anew when this machine runs 32-bit programs.
+# prefix is made anew when this machine runs 32-bit programs. A 32-bit
+# Windows has its 32-bit DLLs in system32, and no syswow64.
 has_32bit_half() {
-    [ -f "$1/drive_c/windows/syswow64/kernel32.dll" ]
+    if [ "$windows" = win32 ]; then
+        [ -f "$1/drive_c/windows/system32/kernel32.dll" ]
+    else
+        [ -f "$1/drive_c/windows/syswow64/kernel32.dll" ]
+    fi
 }
 
 # The making of a prefix logs beside it (wineprefix.log). A step that fails
@@ -148,17 +173,20 @@ make_prefix() {
     touch "$stamp"
 }
 
-# A prefix for another scale or font starts as a copy of the ready default
-# one: the copy takes seconds where a new prefix boots for ten or more. The
-# default prefix's server may be running; it replaces its registry files
-# whole, so the copy never sees one half written.
+# A prefix for another scale or font starts as a copy of the ready one of its
+# Windows at the usual scale (the default prefix, or wineprefix-win32os): the
+# copy takes seconds where a new prefix boots for ten or more. That prefix's
+# server may be running; it replaces its registry files whole, so the copy
+# never sees one half written. A 32-bit Windows is never a copy of the 64-bit
+# one: its system32 holds other DLLs and its registry other keys, so
+# wineprefix-win32os boots anew, once.
 #
 # The system folders (over 600 MB of Wine's DLLs, most of a prefix) are
-# shared with the default prefix by hard links: nothing here writes them, and
+# shared with the prefix copied by hard links: nothing here writes them, and
 # a Wine update rewrites them alike in every prefix. Every other file is the
 # copy's own.
 seed_prefix() {
-    local base="$build_dir/wineprefix"
+    local base=$base_prefix
     [ "$WINEPREFIX" != "$base" ] || return 0
     [ ! -f "$WINEPREFIX/.tarnix-ready" ] || return 0
     [ -f "$base/.tarnix-ready" ] || return 0
@@ -195,6 +223,17 @@ add_fonts() {
     local fonts="$WINEPREFIX/drive_c/windows/Fonts"
     [ -f "$fonts/marlett.ttf" ] || prefix_step "adding the Marlett font" cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
 }
+
+# No 32-bit Windows where 32-bit programs cannot run: its prefix cannot even
+# boot. Without a COMMAND that is a skip (77, as ctest counts it, for the
+# fixture that makes the prefix); a COMMAND runs without the prefix, and
+# wine-run skips each program that it would have started there.
+if [ "$windows" = win32 ] && [ "$TARNIX_RUNS_32BIT" = 0 ]; then
+    echo "wine-env: no 32-bit Windows (TARNIX_WINDOWS=win32) on this machine: ${TARNIX_NO_32BIT_WHY:-it cannot run 32-bit programs}" >&2
+    [ $# -gt 0 ] || exit 77
+    trap - EXIT
+    exec "$@"
+fi
 
 if [ "${TARNIX_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
     :
