@@ -15,11 +15,11 @@ source scripts/i386-emulation.sh
 i386_emulation_down_on_exit
 # Where 32-bit programs cannot run even so, each skipped test says why.
 i386_emulation_up test || export TARNIX_NO_32BIT_WHY="${i386_note#test: 32-bit programs cannot run here: }"
-# The two build folders take about 3 GB once their Wine prefixes are made;
+# The two build folders take about 5 GB once their Wine prefixes are made;
 # with less room the run still goes on, but is told why it may fail.
 free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
-if [ "$free_kb" -lt $((3 * 1024 * 1024)) ]; then
-    echo "test: only $((free_kb / 1024)) MB free here; the two build folders and their Wine prefixes take about 3 GB"
+if [ "$free_kb" -lt $((5 * 1024 * 1024)) ]; then
+    echo "test: only $((free_kb / 1024)) MB free here; the two build folders and their Wine prefixes take about 5 GB"
 fi
 for arch in win32 win64; do
     cmake --preset $arch -DTARNIX_EMULATED_TIMEOUT_FACTOR="$(i386_timeout_factor)" >/dev/null

@@ -63,9 +63,34 @@ ULONG_PTR Peb64(HANDLE process)
     return peb - kWinePageSize;
 }
 
+// Where the 32-bit PEB keeps GdiSharedHandleTable: there Wine keeps it on a
+// 32-bit Windows, whose processes have no 64-bit PEB.
+constexpr ULONG_PTR kPeb32GdiTableOffset = 0x94;
+
+// Whether this 32-bit process runs on a 32-bit Windows: no WoW64 under it.
+bool OnWindows32()
+{
+    if constexpr (sizeof(void*) == 8)
+        return false;
+    BOOL wow64 = FALSE;
+    return ::IsWow64Process(::GetCurrentProcess(), &wow64) && !wow64;
+}
+
 // The address of the process's GDI table; 0 when it cannot be read.
 ULONGLONG GdiTableAddress(HANDLE process)
 {
+    if (OnWindows32()) {
+        static const auto query = reinterpret_cast<QueryInformationProcess>(reinterpret_cast<void*>(
+            ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+        PROCESS_BASIC_INFORMATION info{};
+        ULONG table32 = 0;
+        if (query == nullptr || query(process, ProcessBasicInformation, &info, sizeof info, nullptr) != 0 ||
+            info.PebBaseAddress == nullptr ||
+            !ReadRemote(process, reinterpret_cast<ULONG_PTR>(info.PebBaseAddress) + kPeb32GdiTableOffset, &table32,
+                        sizeof table32))
+            return 0;
+        return table32;
+    }
     const ULONG_PTR peb = Peb64(process);
     ULONGLONG table = 0;
     if (peb == 0 || !ReadRemote(process, peb + kPeb64GdiTableOffset, &table, sizeof table))
