@@ -38,28 +38,27 @@ void DxDiagWorker::Start(const DirectXVersionSources& sources)
         return;
     m_started = true;
     m_startTick = ::GetTickCount64();
+    // Kept only once the thread runs; every failure before leaves no block,
+    // which Await reads as a failed provider.
+    std::shared_ptr<Shared> shared;
     try {
-        m_shared = std::make_shared<Shared>();
-        m_shared->sources = sources;
+        shared = std::make_shared<Shared>();
+        shared->sources = sources;
     } catch (const std::bad_alloc&) {
-        m_shared.reset();
         return;
     }
-    if (!m_shared->answered) {
-        m_shared.reset();
+    if (!shared->answered)
         return;
-    }
-    auto* threadsReference = new (std::nothrow) std::shared_ptr<Shared>(m_shared);
-    if (threadsReference == nullptr) {
-        m_shared.reset();
+    auto* threadsReference = new (std::nothrow) std::shared_ptr<Shared>(shared);
+    if (threadsReference == nullptr)
         return;
-    }
     // Nobody waits for the thread itself, only for its answer.
     const CHandle thread(::CreateThread(nullptr, 0, &DxDiagWorker::AskProvider, threadsReference, 0, nullptr));
     if (!thread) {
         delete threadsReference;
-        m_shared.reset();
+        return;
     }
+    m_shared = std::move(shared);
 }
 
 DxDiagAnswer DxDiagWorker::Await(DWORD boundMs)

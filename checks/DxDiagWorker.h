@@ -37,7 +37,6 @@ public:
     // Starts asking with `sources` (the detector's; empty members mean the
     // system's provider). Only the first call starts anything.
     void Start(const DirectXVersionSources& sources);
-    bool Started() const { return m_started; }
 
     // The provider's answer, waiting for it until `boundMs` after Start at
     // most; a provider that has not answered by then, or a thread that could

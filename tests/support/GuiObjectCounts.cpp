@@ -37,6 +37,20 @@ bool ReadRemote(HANDLE process, ULONG_PTR address, void* value, size_t size)
     return ::ReadProcessMemory(process, reinterpret_cast<const void*>(address), value, size, nullptr) != FALSE;
 }
 
+// The PEB of the process of this reader's own width, as the system gives it;
+// 0 when it cannot be had.
+ULONG_PTR OwnWidthPeb(HANDLE process)
+{
+    static const auto query = reinterpret_cast<QueryInformationProcess>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    if (query == nullptr)
+        return 0;
+    PROCESS_BASIC_INFORMATION info{};
+    if (query(process, ProcessBasicInformation, &info, sizeof info, nullptr) != 0)
+        return 0;
+    return reinterpret_cast<ULONG_PTR>(info.PebBaseAddress);
+}
+
 // The 64-bit PEB of the process, where Wine keeps the table's address for a
 // process of either width (a 32-bit process's own PEB leaves it empty). A
 // 64-bit reader is given it by the system. A 32-bit reader is given the
@@ -44,14 +58,9 @@ bool ReadRemote(HANDLE process, ULONG_PTR address, void* value, size_t size)
 // taken only when both name the same image. 0 when it cannot be found.
 ULONG_PTR Peb64(HANDLE process)
 {
-    static const auto query = reinterpret_cast<QueryInformationProcess>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
-    if (query == nullptr)
+    const ULONG_PTR peb = OwnWidthPeb(process);
+    if (peb == 0)
         return 0;
-    PROCESS_BASIC_INFORMATION info{};
-    if (query(process, ProcessBasicInformation, &info, sizeof info, nullptr) != 0 || info.PebBaseAddress == nullptr)
-        return 0;
-    const auto peb = reinterpret_cast<ULONG_PTR>(info.PebBaseAddress);
     if constexpr (sizeof(void*) == 8)
         return peb;
     ULONG image32 = 0;
@@ -80,14 +89,9 @@ bool OnWindows32()
 ULONGLONG GdiTableAddress(HANDLE process)
 {
     if (OnWindows32()) {
-        static const auto query = reinterpret_cast<QueryInformationProcess>(reinterpret_cast<void*>(
-            ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
-        PROCESS_BASIC_INFORMATION info{};
+        const ULONG_PTR peb = OwnWidthPeb(process);
         ULONG table32 = 0;
-        if (query == nullptr || query(process, ProcessBasicInformation, &info, sizeof info, nullptr) != 0 ||
-            info.PebBaseAddress == nullptr ||
-            !ReadRemote(process, reinterpret_cast<ULONG_PTR>(info.PebBaseAddress) + kPeb32GdiTableOffset, &table32,
-                        sizeof table32))
+        if (peb == 0 || !ReadRemote(process, peb + kPeb32GdiTableOffset, &table32, sizeof table32))
             return 0;
         return table32;
     }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -97,13 +96,12 @@ struct Case {
 
 const Case kCases[] = {
     // The provider's own answer, 9.0c: the run waited for it.
-    {"a late provider, after the question", Provider::AnswersLate, true, kDxDiagAnswerBoundMs, "9.0c"},
-    {"a late provider, after the message that there is no Direct3D", Provider::AnswersLate, false, kDxDiagAnswerBoundMs,
-     "9.0c"},
+    {"LateAfterTheQuestion", Provider::AnswersLate, true, kDxDiagAnswerBoundMs, "9.0c"},
+    {"LateAfterTheNoDirect3DMessage", Provider::AnswersLate, false, kDxDiagAnswerBoundMs, "9.0c"},
     // The file route's answer, 9.0 from d3d9.dll.
-    {"a provider that fails", Provider::FailsToInitialize, true, kDxDiagAnswerBoundMs, "9.0"},
-    {"a provider that never answers", Provider::NeverAnswers, true, 1500, "9.0"},
-    {"a provider that never answers, no Direct3D", Provider::NeverAnswers, false, 1500, "9.0"},
+    {"FailsToInitialize", Provider::FailsToInitialize, true, kDxDiagAnswerBoundMs, "9.0"},
+    {"NeverAnswers", Provider::NeverAnswers, true, 1500, "9.0"},
+    {"NeverAnswersWithoutDirect3D", Provider::NeverAnswers, false, 1500, "9.0"},
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -181,11 +179,6 @@ TEST_P(ProviderBesideQuestion, GivesTheFindingsAndNeverRunsBesideTheSurvey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, ProviderBesideQuestion, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p != '\0'; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace
