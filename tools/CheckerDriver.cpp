@@ -32,8 +32,8 @@ constexpr DWORD kExitMs = 10000;
 // presses; at least two rounds, and up to six while the counts still change
 // (as a leak makes them).
 constexpr int kWarmUpRepaints = 5;
-constexpr int kWarmUpLogPresses = 2;
-constexpr int kWarmUpRounds = 6;
+constexpr int kMinWarmUpRounds = 2;
+constexpr int kMaxWarmUpRounds = 6;
 
 double MsSince(Clock::time_point start)
 {
@@ -244,7 +244,7 @@ void Session::Run()
     // start once a whole round of the work has left them as they were.
     int presses = m_options.logPresses;
     m_report.countsBefore = SettledGuiObjects(m_process.hProcess, dialog);
-    for (int round = 0; round < kWarmUpRounds && presses > 0; ++round) {
+    for (int round = 0; round < kMaxWarmUpRounds && presses > 0; ++round) {
         for (int i = 0; i < kWarmUpRepaints; ++i)
             Repaint(dialog, true);
         PressLog(dialog);
@@ -252,7 +252,7 @@ void Session::Run()
         const GuiObjectCounts now = SettledGuiObjects(m_process.hProcess, dialog);
         const bool same = now.gdi == m_report.countsBefore.gdi && now.user == m_report.countsBefore.user;
         m_report.countsBefore = now;
-        if (same && round + 1 >= kWarmUpLogPresses)
+        if (same && round + 1 >= kMinWarmUpRounds)
             break;
     }
     // Two equal halves: a cache that fills settles in the first, a leak grows in both.
