@@ -1,5 +1,6 @@
 #include "app/CheckerApp.h"
 
+#include "checks/DxDiagProbeMain.h"
 #include "resource.h"
 #include "ui/CheckerDlg.h"
 
@@ -12,6 +13,12 @@ CCheckerApp theApp;
 
 BOOL CCheckerApp::InitInstance()
 {
+    // A start as the diagnostics provider's probe (checks/DxDiagProbeMain.h)
+    // asks the provider, answers its checker and ends here, before anything
+    // else is loaded or shown.
+    if (IsDxDiagProbeStart(::GetCommandLineW()))
+        RunDxDiagProbe(::GetCommandLineW());
+
     AfxInitCommonControls();
     CWinApp::InitInstance();
     AfxEnableControlContainer();

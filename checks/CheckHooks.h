@@ -5,9 +5,10 @@
 #include <d3d9.h>
 
 #include <functional>
+#include <string>
 
 #include "checks/DirectXVersionDetector.h"
-#include "checks/DxDiagWorker.h"
+#include "checks/DxDiagProbe.h"
 #include "framework/ComPtr.h"
 
 // What the check run calls on the outside world. The defaults are the
@@ -18,8 +19,15 @@ struct CheckHooks {
     ComPtr<IDirect3D9> (*createDirect3D)(UINT sdkVersion) = nullptr;
     // Told the name of each step of the run as it starts.
     std::function<void(const char* step)> onStep;
-    // The sources of the DirectX version detection.
+    // The sources of the DirectX version detection's file route (the
+    // provider is asked in the probe, never in this process).
     DirectXVersionSources dxSources;
+    // The program started as the provider's probe; empty: the checker's own
+    // exe. A test names a probe program of its own, or one that cannot start.
+    std::wstring dxDiagProbe;
     // How long the run waits for the diagnostics provider.
     DWORD dxDiagBoundMs = kDxDiagAnswerBoundMs;
+    // The clock of that bound in milliseconds, 64 bits wide so that a PC up
+    // for more than 49.7 days counts right; the default is GetTickCount64.
+    std::function<ULONGLONG()> clock;
 };

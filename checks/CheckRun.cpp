@@ -33,15 +33,20 @@ bool CheckRun::CreateDirect3D()
     return static_cast<bool>(m_results.direct3d);
 }
 
+ULONGLONG CheckRun::Now() const
+{
+    return m_hooks->clock ? m_hooks->clock() : ::GetTickCount64();
+}
+
 void CheckRun::StartDxDiagQuery()
 {
-    m_dxDiag.Start(m_hooks->dxSources);
+    m_dxDiag.Start(m_hooks->dxDiagProbe, Now());
 }
 
 DxDiagAnswer CheckRun::AwaitDxDiagAnswer()
 {
     StartDxDiagQuery();
-    return m_dxDiag.Await(m_hooks->dxDiagBoundMs);
+    return m_dxDiag.Await(m_hooks->dxDiagBoundMs, Now());
 }
 
 void CheckRun::RunChecks(CheckMode checkMode)

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "checks/CheckResults.h"
-#include "checks/DxDiagWorker.h"
+#include "checks/DxDiagProbe.h"
 
 struct CheckHooks; // checks/CheckHooks.h: the run's seams, for tests
 
@@ -29,8 +29,8 @@ public:
     void ResetFindings();
     // Creates the Direct3D object into the record; false when there is none.
     bool CreateDirect3D();
-    // Starts asking the diagnostics provider for the DirectX release, on a
-    // thread of its own, while the player reads the start-up question.
+    // Starts asking the diagnostics provider for the DirectX release, in a
+    // probe process, while the player reads the start-up question.
     void StartDxDiagQuery();
     // Every step after the start-up question, in order. First takes the
     // provider's answer (asking it now if nobody did), so that the provider
@@ -55,8 +55,9 @@ private:
     void RunStep(const char* name, void (CheckRun::*step)());
     // The provider's answer, waited for once, within the hooks' bound.
     DxDiagAnswer AwaitDxDiagAnswer();
+    ULONGLONG Now() const;
 
     CheckResults m_results;
     std::unique_ptr<CheckHooks> m_hooks;
-    DxDiagWorker m_dxDiag;
+    DxDiagProbe m_dxDiag;
 };

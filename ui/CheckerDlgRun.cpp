@@ -17,9 +17,9 @@ BOOL CCheckerDlg::OnInitDialog()
     Trace("Direct3DCreate9");
     const bool haveDirect3D = CreateDirect3D();
     // The provider's slow start-up runs while the player reads the question
-    // (or the message that there is no Direct3D). Started only now: beside
-    // Direct3DCreate9 the two compete for the loader and, on two cores, for
-    // the processor, and the question comes later.
+    // (or the message that there is no Direct3D), in a probe process of its
+    // own. Started only now: beside Direct3DCreate9 the two compete for the
+    // disk and, on two cores, for the processor, and the question comes later.
     StartDxDiagQuery();
     if (!haveDirect3D) {
         MessageBox(AfxLoadString(IDS_NO_DIRECTX).c_str(), nullptr, MB_OK);

@@ -50,8 +50,10 @@ DialogRun RunDialog(CCheckerDlg& dlg, DialogScript script)
     if (script.quick) {
         if (dlg.Hooks().createDirect3D == nullptr)
             dlg.Hooks().createDirect3D = &CreateQuickRunDirect3D;
-        if (!dlg.Hooks().dxSources.createProvider)
+        if (!dlg.Hooks().dxSources.systemDirectory)
             dlg.Hooks().dxSources = NoDirectXSources();
+        if (dlg.Hooks().dxDiagProbe.empty())
+            dlg.Hooks().dxDiagProbe = kNoProbeProgram;
     }
     const std::function<void(HWND, DWORD)> act = script.act ? script.act : Cancel;
 

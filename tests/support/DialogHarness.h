@@ -20,8 +20,8 @@ struct DialogScript {
     // default closes it as Cancel would.
     std::function<void(HWND dialog, DWORD uiThread)> act;
     // Fills the hooks the test left empty with the fake adapter and with
-    // DirectX sources that find nothing, so the run is quick and touches no
-    // display mode. Off: the system's Direct3D and DirectX detection.
+    // DirectX sources that find nothing (no probe, no system directory), so
+    // the run is quick and touches no display mode. Off: the system's Direct3D and DirectX detection.
     bool quick = true;
 };
 

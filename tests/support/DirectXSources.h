@@ -15,3 +15,7 @@ inline DirectXVersionSources NoDirectXSources()
     sources.systemDirectory = [](char*, UINT) { return UINT{0}; };
     return sources;
 }
+
+// A probe program that cannot be started ('?' is in no file name): the run
+// counts the provider as failed at once, and no process is started.
+inline constexpr wchar_t kNoProbeProgram[] = L"?";
