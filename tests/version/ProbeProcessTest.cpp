@@ -145,7 +145,7 @@ TEST_P(ProbeBound, CountsOnTheRunsClock)
         EXPECT_EQ(found, "9.0c") << "the run did not wait for the probe";
         return;
     }
-    EXPECT_EQ(found, kFromTheFiles) << "the run waited " << waited << " ms past its bound";
+    EXPECT_EQ(found, kFromTheFiles) << "the run waited for the probe (" << waited << " ms) past its bound";
     // Given up, the probe was ended before it could answer.
     EXPECT_TRUE(NoChildLeft(kEventTimeoutMs));
     EXPECT_FALSE(probe.Answered().IsSet());
