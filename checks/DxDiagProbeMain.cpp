@@ -12,6 +12,17 @@ namespace {
 constexpr UINT kAnswered = 0;
 constexpr UINT kRefused = 1;
 constexpr UINT kNotWritten = 2;
+constexpr UINT kCrashed = 4;
+
+// A crash anywhere in the probe ends it at once, quietly. The error mode
+// alone keeps Windows' own crash dialog away, but not every system's crash
+// handler reads it (Wine's starts its debugger and dialog regardless), and a
+// handler that waits on a dialog would hold the probe until the bound.
+LONG WINAPI EndOnCrash(EXCEPTION_POINTERS*)
+{
+    ::TerminateProcess(::GetCurrentProcess(), kCrashed);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
 
 bool IsBlank(wchar_t c)
 {
@@ -118,6 +129,7 @@ void RunDxDiagProbe(const wchar_t* commandLine, const DirectXVersionSources& sou
     // dialog when the provider's code crashes; the checker counts a probe
     // that ended without an answer as a failed provider.
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    ::SetUnhandledExceptionFilter(&EndOnCrash);
     const HANDLE pipe = DxDiagProbeAnswerPipe(commandLine);
     if (pipe == nullptr)
         ::TerminateProcess(::GetCurrentProcess(), kRefused);
