@@ -156,14 +156,17 @@ TEST(ProviderBesideAnEndedChecker, EndsWithIt)
     for (int i = 0; i < 200 && !probe; ++i) {
         const std::vector<DWORD> probes = ProcessesNamed(L"TarnixChecker.exe", started.dwProcessId);
         if (!probes.empty())
-            probe.reset(::OpenProcess(SYNCHRONIZE, FALSE, probes.front()));
+            probe.reset(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, probes.front()));
         else
             ::Sleep(100);
     }
     ASSERT_TRUE(probe) << "no probe was started";
     // Ended from outside, as a task manager ends it: no code of its own runs.
     ASSERT_TRUE(::TerminateProcess(checker.get(), 1));
-    EXPECT_EQ(::WaitForSingleObject(probe.get(), kEndTimeoutMs), WAIT_OBJECT_0) << "the probe outlived the checker";
+    const DWORD ended = ::WaitForSingleObject(probe.get(), kEndTimeoutMs);
+    EXPECT_EQ(ended, WAIT_OBJECT_0) << "the probe outlived the checker";
+    if (ended != WAIT_OBJECT_0)
+        ::TerminateProcess(probe.get(), 1);
     EXPECT_TRUE(NoneLeft(L"TarnixChecker.exe", kEndTimeoutMs));
 }
 
