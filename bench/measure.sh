@@ -32,7 +32,7 @@ think_ms=2000
 no_provider="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}dxdiagn=d"
 think_figures="simple-think full-think simple-think-noprov full-think-noprov"
 
-for figure in simple full floor floor-self peer load $think_figures; do
+for figure in simple full floor floor-self peer probe load $think_figures; do
     : >"$out/$figure.txt"
 done
 
@@ -66,6 +66,11 @@ for round in $(seq 0 "$runs"); do
         >"$out/run.txt" 2>"$out/run.err" || true
     record floor "$round" "$out/run.txt"
     [ -f "$out/floor-run.txt" ] && record floor-self "$round" "$out/floor-run.txt"
+
+    # The checker started as its own diagnostics probe, as a run starts it:
+    # from its start to its answer. Only an exe that has one answers.
+    wine "$launch" --timeout 40000 --probe "$(winpath "$checker")" >"$out/run.txt" 2>"$out/run.err" || true
+    record probe "$round" "$out/run.txt"
 
     rm -f "$peer_report"
     wine "$launch" "$peer_exe" /t "$(winpath "$peer_report")" >"$out/run.txt" 2>"$out/run.err" || true

@@ -72,6 +72,10 @@ full=$(values full time.dialog_ms | median)
 floor=$(values floor time.done_ms | median)
 floor_exit=$(values floor time.exit_ms | median)
 peer=$(values peer time.exit_ms | median)
+# The probe's own time, start -> answer in its pipe; none from an exe that
+# asks the provider in its own process.
+probe_answers=$(awk '$1 == "round" && $2 + 0 >= 1 && $3 == "probe.answer:" { print $4 }' "$out/probe.txt" | sort | uniq -c | awk '{ printf "%s%s × %s", NR > 1 ? ", " : "", $1, $2 }')
+probe=$(awk '$1 == "round" && $2 + 0 >= 1 && $3 == "time.done_ms:" && $4 >= 0 { printf "%.0f\n", $4 }' "$out/probe.txt" | median)
 # Answer -> findings: from the press of the answer to the dialog visible.
 a2f_simple=$(differences simple-think time.dialog_ms time.answered_ms | median)
 a2f_simple_off=$(differences simple-think-noprov time.dialog_ms time.answered_ms | median)
@@ -139,6 +143,7 @@ load_after=$(sed -n 's/^after: //p' "$out/load.txt")
     echo "| floor: start → Direct3DCreate9 + provider Initialize done | $floor ms | $(values floor time.done_ms | joined) |"
     echo "| (floor: start → exit) | $floor_exit ms | $(values floor time.exit_ms | joined) |"
     echo "| peer: \`wine dxdiag /t\`, start → exit | $peer ms | $(values peer time.exit_ms | joined) |"
+    echo "| probe: start → its answer (answers: ${probe_answers:-none}) | $probe ms | $(values probe time.done_ms | joined) |"
     echo "| simple, question read 2 s: answer → dialog | $a2f_simple ms | $(differences simple-think time.dialog_ms time.answered_ms | joined) |"
     echo "| the same, provider off | $a2f_simple_off ms | $(differences simple-think-noprov time.dialog_ms time.answered_ms | joined) |"
     echo "| full, question read 2 s: answer → dialog | $a2f_full ms | $(differences full-think time.dialog_ms time.answered_ms | joined) |"
