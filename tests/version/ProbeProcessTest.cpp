@@ -147,7 +147,7 @@ TEST_P(ProbeBound, CountsOnTheRunsClock)
     }
     EXPECT_EQ(found, kFromTheFiles) << "the run waited for the probe (" << waited << " ms) past its bound";
     // Given up, the probe was ended before it could answer.
-    EXPECT_TRUE(NoChildLeft(kEventTimeoutMs));
+    EXPECT_EQ(ProbesLeft(kEventTimeoutMs), "");
     EXPECT_FALSE(probe.Answered().IsSet());
 }
 
@@ -163,7 +163,7 @@ TEST(ProbeLateAnswer, ChangesNothingTheRunReads)
     // Let the probe answer now, after the run has given up on it: it has been
     // ended, and a later detection reads what the first one did.
     probe.Go().Set();
-    EXPECT_TRUE(NoChildLeft(kEventTimeoutMs));
+    EXPECT_EQ(ProbesLeft(kEventTimeoutMs), "");
     EXPECT_FALSE(probe.Answered().IsSet()) << "the probe was not ended when the run gave up on it";
     probe.Run().DetectDirectXVersion();
     EXPECT_STREQ(probe.Run().Results().dxVersionText, kFromTheFiles);

@@ -97,7 +97,7 @@ TEST_P(ProviderBesideQuestion, GivesTheFindingsAndNeverRunsBesideTheSurvey)
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_STREQ(dlg.Results().dxVersionText, c.dxVersionText);
     EXPECT_TRUE(beganWhileUp) << "the provider was not asked while the box was up";
-    EXPECT_TRUE(NoChildLeft(kEventTimeoutMs)) << "the probe still runs";
+    EXPECT_EQ(ProbesLeft(kEventTimeoutMs), "") << "the probe still runs";
     if (std::wstring(c.mode) == L"fake-never") {
         // Given up at the bound, not before it and not long after it.
         EXPECT_GE(shownAt - startedAt, c.boundMs);

@@ -13,6 +13,7 @@
 // "MODE NAME", NAME prefixing the names of the events it shares with the
 // test (TestProbeNames).
 inline constexpr wchar_t kTestProbeVariable[] = L"TARNIX_TEST_PROBE";
+inline constexpr wchar_t kTestProbeExe[] = L"dx_test_probe.exe";
 
 // The events and the mutex shared by one test and its probe, named for the
 // test's process and a counter, so that tests running at once never meet.
@@ -57,6 +58,6 @@ private:
     CHandle m_event;
 };
 
-// Whether every process this one started has ended, waiting up to `ms` for
-// them: the probes are the only processes a test here starts.
-bool NoChildLeft(DWORD ms);
+// The tests' probes this process started that still run after waiting up to
+// `ms` for them to end, by process id; empty when none.
+std::string ProbesLeft(DWORD ms);

@@ -19,7 +19,7 @@ TestProbeNames NewTestProbeNames()
 
 std::wstring TestProbePath()
 {
-    return ProgramFolder() + L"\\dx_test_probe.exe";
+    return ProgramFolder() + L"\\" + kTestProbeExe;
 }
 
 void SetTestProbe(const std::wstring& mode, const TestProbeNames& names)
@@ -27,27 +27,29 @@ void SetTestProbe(const std::wstring& mode, const TestProbeNames& names)
     ::SetEnvironmentVariableW(kTestProbeVariable, (mode + L" " + names.prefix).c_str());
 }
 
-bool NoChildLeft(DWORD ms)
+std::string ProbesLeft(DWORD ms)
 {
-    std::vector<CHandle> children;
+    std::vector<std::pair<CHandle, DWORD>> probes;
     const CHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot)
-        return false;
+        return "no process snapshot";
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
-        if (entry.th32ParentProcessID != ::GetCurrentProcessId())
+        // The parent's id alone could be a long-ended process's, now reused.
+        if (entry.th32ParentProcessID != ::GetCurrentProcessId() || ::lstrcmpiW(entry.szExeFile, kTestProbeExe) != 0)
             continue;
-        CHandle child(::OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID));
-        if (child)
-            children.push_back(std::move(child));
+        CHandle probe(::OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID));
+        if (probe)
+            probes.emplace_back(std::move(probe), entry.th32ProcessID);
     }
     const ULONGLONG deadline = ::GetTickCount64() + ms;
-    for (const CHandle& child : children) {
+    std::string left;
+    for (const auto& [probe, id] : probes) {
         const ULONGLONG now = ::GetTickCount64();
-        const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-        if (::WaitForSingleObject(child.get(), left) != WAIT_OBJECT_0)
-            return false;
+        const DWORD wait = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+        if (::WaitForSingleObject(probe.get(), wait) != WAIT_OBJECT_0)
+            left += (left.empty() ? "" : ", ") + std::string("process ") + std::to_string(id);
     }
-    return true;
+    return left;
 }
