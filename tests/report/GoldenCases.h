@@ -27,7 +27,7 @@ struct GoldenCase {
     std::string pixelShader;
     std::wstring gameModeWords[kGameModeRows];
     std::vector<int> markedRows;
-    bool runs = false; // the verdict: the game runs
+    bool runs = false;  // the verdict: the game runs
     std::string golden; // the name of its log's resource
 };
 
@@ -183,7 +183,8 @@ inline const Table& ReadTable()
             if (ParseCase(line, &c))
                 read.cases.push_back(c);
             else
-                read.problems.push_back("golden/cases.txt:" + std::to_string(number) + ": cannot read \"" + line + "\"");
+                read.problems.push_back("golden/cases.txt:" + std::to_string(number) + ": cannot read \"" + line +
+                                        "\"");
         }
         return read;
     }();

@@ -106,8 +106,7 @@ TEST(FileRoute, ReadsEachOfItsLibrariesFromTheFile)
         if (dll != std::string::npos && dll == name.size() - 4)
             name.erase(dll);
         EXPECT_TRUE(listed(name)) << "the file route reads " << file << ", which dx_version_test's DLL_OVERRIDES ("
-                                  << given << ") leave out: add " << name
-                                  << " to them in tests/version/CMakeLists.txt";
+                                  << given << ") leave out: add " << name << " to them in tests/version/CMakeLists.txt";
 
         FakeSystemDirectory directory;
         ASSERT_NO_FATAL_FAILURE(directory.Place(FromCodePage(file, CP_ACP), L"4.7.0.700"));
