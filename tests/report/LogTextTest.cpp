@@ -36,7 +36,8 @@ TEST_P(LogFile, IsTheGoldenFileByteForByte)
     EXPECT_TRUE(WriteLogOf(c.findings));
 
     EXPECT_EQ(ReadFileBytes(dir.File(L"output.log")), expected)
-        << "if golden/cases.txt or golden/log_layout.txt changed, run python3 tests/report/golden/make_golden.py";
+        << "golden/" << c.golden << ".log is laid out from golden/cases.txt and golden/log_layout.txt: after a change "
+        << "to either, run python3 tests/report/golden/make_golden.py";
 }
 
 INSTANTIATE_TEST_SUITE_P(Findings, LogFile, ::testing::ValuesIn(kGoldenCases),
