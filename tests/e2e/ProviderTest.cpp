@@ -25,9 +25,35 @@
 
 namespace {
 
-// The tests' provider answers 9.0b; the files, d3d9.dll 5.3.1.904, say 9.0.
-const Findings kProvidersAnswer = {"9.0b", false, "3.0", "3.0", false, GameWord::Unknown, false};
-const Findings kFromTheFiles = {"9.0", false, "3.0", "3.0", false, GameWord::Unknown, false};
+// What the session must show and write: Wine's simple check with the
+// DirectX version the provider's (the tests' says 9.0b, Wine's 9.0c), or
+// the files' when the provider failed (d3d9.dll 5.3.1.904 says 9.0).
+struct Expected {
+    std::vector<ListRow> rows;
+    std::wstring verdict;
+    std::string log;
+};
+
+Expected FromTheFiles()
+{
+    const GoldenCase& files = GoldenCaseNamed("DirectX90FromFiles");
+    return {ExpectedRows(files), GoldenVerdict(files), ExpectedLog(files)};
+}
+
+// Wine's simple check, 9.0c, with "9.0b" in its one DirectX row and line.
+Expected ProvidersAnswer()
+{
+    const GoldenCase& wine = GoldenCaseNamed("SimpleCheck");
+    Expected expected{ExpectedRows(wine), GoldenVerdict(wine), ExpectedLog(wine)};
+    for (ListRow& row : expected.rows) {
+        if (row.value == L"9.0c")
+            row.value = L"9.0b";
+    }
+    const size_t at = expected.log.find("9.0c");
+    if (at != std::string::npos && expected.log.find("9.0c", at + 1) == std::string::npos)
+        expected.log.replace(at, 4, "9.0b");
+    return expected;
+}
 
 // Room for a busy machine to end the probe and paint the dialog after the
 // bound, or after the provider's answer.
@@ -90,7 +116,7 @@ bool NoneLeft(const wchar_t* exe, DWORD ms)
 struct Case {
     const char* name;
     const wchar_t* provider;
-    const Findings* findings;
+    bool answers; // the provider's answer in the findings, else the files'
     // When the findings may come at the latest, after the question was
     // answered: the probe started just before it.
     double latestMs;
@@ -98,11 +124,11 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"AnswersLate", L"provider-late", &kProvidersAnswer, 3000 + kLittleMoreMs, CloseBy::ExitButton},
-    {"CrashesInInitialize", L"provider-crash", &kFromTheFiles, kCrashNoticedMs, CloseBy::Escape},
-    {"HangsInDllMain", L"provider-hang-dllmain", &kFromTheFiles, kDxDiagAnswerBoundMs + kLittleMoreMs,
+    {"AnswersLate", L"provider-late", true, 3000 + kLittleMoreMs, CloseBy::ExitButton},
+    {"CrashesInInitialize", L"provider-crash", false, kCrashNoticedMs, CloseBy::Escape},
+    {"HangsInDllMain", L"provider-hang-dllmain", false, kDxDiagAnswerBoundMs + kLittleMoreMs,
      CloseBy::CloseBox},
-    {"NeverAnswers", L"provider-never", &kFromTheFiles, kDxDiagAnswerBoundMs + kLittleMoreMs, CloseBy::ExitButton},
+    {"NeverAnswers", L"provider-never", false, kDxDiagAnswerBoundMs + kLittleMoreMs, CloseBy::ExitButton},
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -121,11 +147,13 @@ TEST_P(Provider, GivesItsFindingsWithinTheBoundAndLeavesNoProcess)
     const DriveReport r = DriveChecker(options);
 
     ExpectCleanEnd(r);
-    EXPECT_EQ(r.rows, ExpectedRows(*c.findings));
-    EXPECT_EQ(r.logBytes, ExpectedLog(*c.findings));
+    const Expected expected = c.answers ? ProvidersAnswer() : FromTheFiles();
+    EXPECT_EQ(r.rows, expected.rows);
+    EXPECT_EQ(r.verdict, expected.verdict);
+    EXPECT_EQ(r.logBytes, expected.log);
     ASSERT_EQ(r.startupBoxes.size(), 1u) << "a box besides the question";
     EXPECT_LT(r.dialogMs - r.answeredMs, c.latestMs);
-    if (c.findings == &kFromTheFiles && c.latestMs > kDxDiagAnswerBoundMs) {
+    if (!c.answers && c.latestMs > kDxDiagAnswerBoundMs) {
         EXPECT_GE(r.dialogMs, kDxDiagAnswerBoundMs) << "given up before the bound";
     }
     // The driver reads the dialog and presses the log button once; the end
