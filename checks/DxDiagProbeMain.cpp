@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "checks/DxDiagProbe.h"
 #include "checks/DxDiagProbeWire.h"
 #include "framework/SystemLibrary.h"
 
@@ -13,6 +14,19 @@ constexpr UINT kAnswered = 0;
 constexpr UINT kRefused = 1;
 constexpr UINT kNotWritten = 2;
 constexpr UINT kCrashed = 4;
+constexpr UINT kOutlived = 5;
+
+// How long past the checker's bound the probe ends itself. The checker ends
+// it at its bound; this is for a checker that could not: one ended from
+// outside where the system let it make no job (DxDiagProbe).
+constexpr DWORD kOwnBoundMarginMs = 5000;
+
+DWORD WINAPI EndAfterTheBound(void*)
+{
+    ::Sleep(kDxDiagAnswerBoundMs + kOwnBoundMarginMs);
+    ::TerminateProcess(::GetCurrentProcess(), kOutlived);
+    return 0;
+}
 
 // A crash anywhere in the probe ends it at once, quietly. The error mode
 // alone keeps Windows' own crash dialog away, but not every system's crash
@@ -133,6 +147,12 @@ void RunDxDiagProbe(const wchar_t* commandLine, const DirectXVersionSources& sou
     const HANDLE pipe = DxDiagProbeAnswerPipe(commandLine);
     if (pipe == nullptr)
         ::TerminateProcess(::GetCurrentProcess(), kRefused);
+
+    // Started before the provider can take the loader lock, which a new
+    // thread needs; from then on it only sleeps and ends the process.
+    const HANDLE bound = ::CreateThread(nullptr, 0, &EndAfterTheBound, nullptr, 0, nullptr);
+    if (bound != nullptr)
+        ::CloseHandle(bound);
 
     DxDiagAnswer answer;
     {

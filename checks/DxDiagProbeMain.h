@@ -30,7 +30,8 @@ HANDLE DxDiagProbeAnswerPipe(const wchar_t* commandLine);
 bool WriteDxDiagProbeAnswer(HANDLE pipe, const DxDiagAnswer& answer);
 
 // Runs the probe and ends the process; never returns. Search and error mode
-// first; then, with a valid answer pipe, asks the provider through
+// first; then, with a valid answer pipe, a thread that ends the probe a little
+// after the checker's bound whatever happens, and asks the provider through
 // `sources` exactly as CDirectXVersionDetector::QueryDxDiagVersion does and
 // writes its answer. Anything wrong with the argument ends it at once,
 // quietly, having asked nothing.
