@@ -74,7 +74,7 @@ floor_exit=$(values floor time.exit_ms | median)
 peer=$(values peer time.exit_ms | median)
 # The probe's own time, start -> answer in its pipe; none from an exe that
 # asks the provider in its own process.
-probe_answers=$(awk '$1 == "round" && $2 + 0 >= 1 && $3 == "probe.answer:" { print $4 }' "$out/probe.txt" | sort | uniq -c | awk '{ printf "%s%s × %s", NR > 1 ? ", " : "", $1, $2 }')
+probe_answers=$(awk '$1 == "round" && $2 + 0 >= 1 && $3 == "probe.answer:" { print $4 }' "$out/probe.txt" | sort | uniq -c | awk '{ printf "%s%s × %s", (NR > 1 ? ", " : ""), $1, $2 }')
 probe=$(awk '$1 == "round" && $2 + 0 >= 1 && $3 == "time.done_ms:" && $4 >= 0 { printf "%.0f\n", $4 }' "$out/probe.txt" | median)
 # Answer -> findings: from the press of the answer to the dialog visible.
 a2f_simple=$(differences simple-think time.dialog_ms time.answered_ms | median)
