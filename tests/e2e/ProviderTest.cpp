@@ -198,4 +198,32 @@ TEST(ProviderBesideAnEndedChecker, EndsWithIt)
     EXPECT_TRUE(NoneLeft(L"TarnixChecker.exe", kEndTimeoutMs));
 }
 
+// The exe started with the internal argument and anything wrong with it ends
+// at once, quietly (no window, exit code 1), having asked nothing: there is
+// no provider that could hold it here, the never-answering one is registered.
+TEST(ProbeArgument, WithAnythingWrongEndsTheExeAtOnce)
+{
+    RegisterProvider(L"provider-never");
+    const std::wstring exe = WindowsPath(CheckerSession(IDNO).checker);
+    for (const wchar_t* argument : {L"--dxdiag-probe", L"--dxdiag-probe=", L"--dxdiag-probe=zz", L"--dxdiag-probe=4"}) {
+        std::wstring commandLine = L"\"" + exe + L"\" " + argument;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        ASSERT_TRUE(::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                     &startup, &started));
+        const CHandle process(started.hProcess);
+        const CHandle thread(started.hThread);
+        const bool ended = ::WaitForSingleObject(process.get(), kEndTimeoutMs) == WAIT_OBJECT_0;
+        EXPECT_TRUE(ended) << Utf8(argument);
+        if (!ended) {
+            ::TerminateProcess(process.get(), 1);
+            continue;
+        }
+        DWORD code = 0;
+        ::GetExitCodeProcess(process.get(), &code);
+        EXPECT_EQ(code, 1u) << Utf8(argument);
+    }
+}
+
 } // namespace
