@@ -175,12 +175,14 @@ GuiObjectCounts CountGuiObjects(HANDLE process)
     return counts;
 }
 
-GuiObjectCounts SettledGuiObjects(HANDLE process, HWND window)
+std::optional<GuiObjectCounts> SettledGuiObjects(HANDLE process, HWND window, DWORD timeoutMs)
 {
-    WaitUntilHandled(window);
+    if (!WaitUntilHandled(window, timeoutMs))
+        return std::nullopt;
     GuiObjectCounts last = CountGuiObjects(process);
     for (int i = 0; i < 20; ++i) {
-        WaitUntilHandled(window);
+        if (!WaitUntilHandled(window, timeoutMs))
+            return std::nullopt;
         const GuiObjectCounts now = CountGuiObjects(process);
         if (now.gdi == last.gdi && now.user == last.user)
             return now;
