@@ -228,6 +228,29 @@ apply_scale() {
     touch "$stamp"
 }
 
+# A crashed program ends with its exception code (the access violation's
+# 0xc0000005 as exit code 5), as on a Windows without a debugger, so that a
+# crash fails whatever ran the program. Wine's own crash debugger
+# (`winedbg --auto`, the AeDebug debugger of a new prefix) prints a
+# backtrace, but then ends a crashed 64-bit program with exit code 0. An
+# empty debugger command starts nothing; Wine still names the exception and
+# its address on the error stream ("wine: Unhandled page fault on write
+# access to ..."). A 64-bit Windows keeps the setting once for each half.
+set_crash_handler() {
+    local stamp="$WINEPREFIX/.tarnix-crash-exit" key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' view
+    [ -f "$stamp" ] && return 0
+    : >>"$WINEPREFIX.log"
+    if [ "$windows" = win32 ]; then
+        prefix_step "the crash handler" wine reg add "$key" /v Debugger /t REG_SZ /d '' /f
+    else
+        for view in 64 32; do
+            prefix_step "the crash handler" wine reg add "$key" /v Debugger /t REG_SZ /d '' /f /reg:$view
+        done
+    fi
+    prefix_step "saving the registry" wineserver -w
+    touch "$stamp"
+}
+
 # The caption buttons' glyphs (the close box's cross) come from the Marlett
 # symbol font, which a new prefix lacks: without it they draw as letters.
 # Wine's own copy from Debian's fonts-wine serves.
@@ -254,6 +277,7 @@ else
 fi
 seed_prefix
 make_prefix
+set_crash_handler
 [ "$TARNIX_PREFIX_SCALE" = / ] || apply_scale
 add_fonts
 [ $# -gt 0 ] || exit 0
