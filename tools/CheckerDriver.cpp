@@ -324,14 +324,14 @@ void Session::Run()
     // A dialog that stops answering ends the session at the first bound it
     // misses, each a few seconds.
     int presses = m_options.logPresses;
-    if (!m_report.failure.empty() || !WarmUp(dialog, presses) || !Measure(dialog, presses)) {
-        Stop();
-        return;
-    }
-
+    const bool worked = WarmUp(dialog, presses) && Measure(dialog, presses);
     const std::wstring log = workDir + L"\\output.log";
     m_report.logWritten = FileExists(log);
     m_report.logBytes = ReadFileBytes(log);
+    if (!worked) {
+        Stop();
+        return;
+    }
 
     if (!m_options.readyFile.empty()) {
         const RECT& r = m_report.windowRect;
