@@ -287,6 +287,22 @@ HRESULT CDirectXVersionDetector::EstimateVersionFromFiles(DWORD* major, DWORD* m
     return S_OK;
 }
 
+std::vector<const char*> CDirectXVersionDetector::LibraryFiles()
+{
+    std::vector<const char*> files;
+    const auto add = [&files](const char* file) {
+        for (const char* known : files) {
+            if (std::strcmp(known, file) == 0)
+                return;
+        }
+        files.push_back(file);
+    };
+    for (const EstimateRow& row : kEstimateRows)
+        add(row.file);
+    add(kDirectX9Library);
+    return files;
+}
+
 HRESULT CDirectXVersionDetector::ReadFileVersion(const char* path, DWORD version[2])
 {
     if (path == nullptr || version == nullptr)

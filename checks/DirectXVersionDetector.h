@@ -5,6 +5,7 @@
 #include <dxdiag.h>
 
 #include <functional>
+#include <vector>
 
 // Where the detector gets its answers. Empty members mean the system's own:
 // the diagnostics provider created in-process with CoCreateInstance, and
@@ -46,6 +47,9 @@ public:
     // The estimate from the libraries' file versions; 0.0 when none is
     // readable. Always S_OK.
     HRESULT EstimateVersionFromFiles(DWORD* major, DWORD* minor, char* letter);
+    // The system libraries whose versions the estimate reads, each once, in
+    // the order it first reads them.
+    static std::vector<const char*> LibraryFiles();
     // version[0] = dwFileVersionLS, version[1] = dwFileVersionMS.
     static HRESULT ReadFileVersion(const char* path, DWORD version[2]);
     // 1, -1 or 0 as A is above, below or equal to B; high halves decide first.

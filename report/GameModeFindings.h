@@ -6,6 +6,7 @@
 #include <string>
 
 #include "checks/CheckResults.h"
+#include "report/GameRequirements.h"
 
 // What a game-mode row of either report says about one resolution and window
 // mode.
@@ -15,11 +16,12 @@ enum class GameModeResult {
     Unknown, // the simple check tried nothing
 };
 
-// The rule, in its order of precedence: a vertex shader below 2 rules out
-// every mode whatever the trials said; only the full check tried the modes.
+// The rule, in its order of precedence: a vertex shader below the game's
+// minimum rules out every mode whatever the trials said; only the full check
+// tried the modes.
 inline GameModeResult GameModeResultFor(const CheckResults& results, bool trialOk)
 {
-    if (static_cast<unsigned>(results.vertexShaderMajor) < 2u)
+    if (VertexShaderTooOld(results))
         return GameModeResult::Ng;
     if (!IsFullCheck(results.checkMode))
         return GameModeResult::Unknown;

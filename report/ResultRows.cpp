@@ -5,6 +5,7 @@
 
 #include "framework/WinApp.h"
 #include "report/GameModeFindings.h"
+#include "report/GameRequirements.h"
 #include "report/LogText.h"
 #include "report/VersionText.h"
 #include "resource.h"
@@ -29,9 +30,9 @@ std::vector<ResultRow> ResultRows(const CheckResults& r)
 {
     std::vector<ResultRow> rows = {
         {L" = 環境情報 = ", L"", false},
-        {L"DirectXのバージョン", Widen(r.dxVersionText), r.dxVersion.major < 9},
-        {L"頂点シェーダ", Widen(VersionText(r.vertexShaderMajor, r.vertexShaderMinor)), r.vertexShaderMajor < 2},
-        {L"ピクセルシェーダ", Widen(VersionText(r.pixelShaderMajor, r.pixelShaderMinor)), r.pixelShaderMajor < 2},
+        {L"DirectXのバージョン", Widen(r.dxVersionText), DirectXTooOld(r)},
+        {L"頂点シェーダ", Widen(VersionText(r.vertexShaderMajor, r.vertexShaderMinor)), VertexShaderTooOld(r)},
+        {L"ピクセルシェーダ", Widen(VersionText(r.pixelShaderMajor, r.pixelShaderMinor)), PixelShaderTooOld(r)},
         {L" ", L"", false},
         {L" = 動作可能なゲームモード = ", L"", false},
     };

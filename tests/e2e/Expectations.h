@@ -3,26 +3,23 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ExpectedTexts.h"
+#include "tests/report/GoldenCases.h"
 #include "tools/RemoteListView.h"
 
-// What the tool shows and writes for a given set of findings, spelled out
-// by hand rather than taken from the product's code.
-// The result word of the six game-mode rows and log lines.
-enum class GameWord { Ok, Ng, Unknown };
+// What the tool shows and writes in a session: the golden case of the same
+// findings (golden/cases.txt), which the report tests hold to as well.
 
-struct Findings {
-    const char* directX;      // as detected, e.g. "9.0c"
-    bool directXMarked;       // major below 9
-    const char* vertexShader; // "%d.%d"
-    const char* pixelShader;
-    bool shadersMarked; // both below 2 in every case used here
-    GameWord gameModes; // the same word in all six rows
-    bool gameModesMarked;
-};
-
-// The twelve rows of the result list.
-std::vector<ListRow> ExpectedRows(const Findings& f);
+// The twelve rows of the result list, as the driver reads them.
+inline std::vector<ListRow> ExpectedRows(const GoldenCase& c)
+{
+    std::vector<ListRow> rows;
+    for (const GoldenRow& row : GoldenRows(c))
+        rows.push_back({row.label, row.value, row.marked ? 1 : 0});
+    return rows;
+}
 
 // output.log byte for byte: Shift_JIS, CR LF, 23 lines.
-std::string ExpectedLog(const Findings& f);
+inline std::string ExpectedLog(const GoldenCase& c)
+{
+    return GoldenLog(c.golden);
+}

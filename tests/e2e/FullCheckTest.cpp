@@ -10,7 +10,7 @@ namespace {
 
 // Shaders 3.0, DirectX 9.0c from the diagnostics provider, all six trials
 // succeed (WINE.md).
-const Findings kWineFullCheck = {"9.0c", false, "3.0", "3.0", false, GameWord::Ok, false};
+const GoldenCase& kWineFullCheck = GoldenCaseNamed("AllTrialsSucceeded");
 
 // Two to six presses warm up, then at least five in each half of the
 // measured work: a leak of one object per press still shows past the slack in
@@ -57,7 +57,7 @@ TEST_F(FullCheck, ShowsTheFindingsOfWinesAdapter)
 {
     const DriveReport& r = Report();
     EXPECT_EQ(r.rows, ExpectedRows(kWineFullCheck));
-    EXPECT_EQ(r.verdict, kVerdictRuns);
+    EXPECT_EQ(r.verdict, GoldenVerdict(kWineFullCheck));
 }
 
 TEST_F(FullCheck, WritesTheLogAndConfirmsEveryPress)

@@ -8,7 +8,7 @@ namespace {
 // The survey never ran: shaders 0.0, so the shader rows and all six game-mode
 // rows are marked. Wine's diagnostics provider needs d3d9.dll too and fails,
 // so the version comes from the library files: 9.0, no letter.
-const Findings kNoDirect3D = {"9.0", false, "0.0", "0.0", true, GameWord::Ng, true};
+const GoldenCase& kNoDirect3D = GoldenCaseNamed("NoDirect3D");
 
 TEST(NoDirect3D, SaysSoThenShowsTheProblemsInRed)
 {
@@ -23,7 +23,7 @@ TEST(NoDirect3D, SaysSoThenShowsTheProblemsInRed)
 
     EXPECT_EQ(r.title, kTitle);
     EXPECT_EQ(r.rows, ExpectedRows(kNoDirect3D));
-    EXPECT_EQ(r.verdict, kVerdictFails);
+    EXPECT_EQ(r.verdict, GoldenVerdict(kNoDirect3D));
     EXPECT_EQ(r.logBytes, ExpectedLog(kNoDirect3D));
     ExpectCleanEnd(r);
 }

@@ -6,13 +6,13 @@
 namespace {
 
 // d3d9.dll 5.3.1.904 and its companions say DirectX 9.0, without a letter.
-const Findings kNoProvider = {"9.0", false, "3.0", "3.0", false, GameWord::Unknown, false};
+const GoldenCase& kNoProvider = GoldenCaseNamed("DirectX90FromFiles");
 
 TEST(NoProvider, TakesTheVersionFromTheSystemLibraries)
 {
     const DriveReport r = DriveChecker(CheckerSession(IDNO));
     EXPECT_EQ(r.rows, ExpectedRows(kNoProvider));
-    EXPECT_EQ(r.verdict, kVerdictRuns);
+    EXPECT_EQ(r.verdict, GoldenVerdict(kNoProvider));
     EXPECT_EQ(r.logBytes, ExpectedLog(kNoProvider));
     ExpectCleanEnd(r);
 }

@@ -11,7 +11,7 @@
 namespace {
 
 // No trials: the game-mode rows say "unknown" and nothing is marked.
-const Findings kWineSimpleCheck = {"9.0c", false, "3.0", "3.0", false, GameWord::Unknown, false};
+const GoldenCase& kWineSimpleCheck = GoldenCaseNamed("SimpleCheck");
 
 // Without this the two locale runs could both be the default locale.
 TEST(SimpleCheckLocale, WineRunsInTheLocaleItWasGiven)

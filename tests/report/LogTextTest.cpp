@@ -16,18 +16,28 @@ bool WriteLogOf(const Findings& findings)
     return WriteLog("output.log", LogLines(MakeFindings(findings)));
 }
 
+TEST(GoldenTable, EveryLineReads)
+{
+    for (const std::string& problem : GoldenTableProblems())
+        ADD_FAILURE() << problem;
+    EXPECT_FALSE(kGoldenCases.empty());
+}
+
 class LogFile : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(LogFile, IsTheGoldenFileByteForByte)
 {
     const GoldenCase& c = GetParam();
     const std::string expected = GoldenLog(c.golden);
-    ASSERT_FALSE(expected.empty());
+    ASSERT_FALSE(expected.empty()) << "no golden/" << c.golden
+                                   << ".log in the program: run python3 tests/report/golden/make_golden.py";
     TempDir dir(true);
 
     EXPECT_TRUE(WriteLogOf(c.findings));
 
-    EXPECT_EQ(ReadFileBytes(dir.File(L"output.log")), expected);
+    EXPECT_EQ(ReadFileBytes(dir.File(L"output.log")), expected)
+        << "golden/" << c.golden << ".log is laid out from golden/cases.txt and golden/log_layout.txt: after a change "
+        << "to either, run python3 tests/report/golden/make_golden.py";
 }
 
 INSTANTIATE_TEST_SUITE_P(Findings, LogFile, ::testing::ValuesIn(kGoldenCases),
@@ -35,10 +45,12 @@ INSTANTIATE_TEST_SUITE_P(Findings, LogFile, ::testing::ValuesIn(kGoldenCases),
 
 TEST(LogFileRewrite, EachWriteReplacesTheWholeFile)
 {
+    ASSERT_FALSE(kGoldenCases.empty());
     TempDir dir(true);
     // Longer than the report: any byte left over from it would show.
     ASSERT_TRUE(WriteFileBytes(dir.File(L"output.log"), std::string(2000, 'x')));
-    const std::string expected = GoldenLog(IDR_LOG_FULL_MIXED);
+    const std::string expected = GoldenLog(kGoldenCases[0].golden);
+    ASSERT_FALSE(expected.empty());
 
     EXPECT_TRUE(WriteLogOf(kGoldenCases[0].findings));
     EXPECT_EQ(ReadFileBytes(dir.File(L"output.log")), expected);
@@ -48,6 +60,7 @@ TEST(LogFileRewrite, EachWriteReplacesTheWholeFile)
 
 TEST(LogFileUnwritable, FailsAndLeavesNothing)
 {
+    ASSERT_FALSE(kGoldenCases.empty());
     TempDir dir(true);
     // A directory by the log's name: the open fails as in a read-only place.
     ASSERT_TRUE(::CreateDirectoryW(L"output.log", nullptr));

@@ -3,6 +3,7 @@
 // stands in for the system directory, read through the system's version.dll.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,41 @@ TEST(FileRoute, LibraryVersionsGiveTheRelease)
     }
 }
 
+// Wine answers a version query for a file named like one of its own
+// libraries with its built-in library's version, wherever the file lies,
+// unless the test's DLL overrides ask for the native one. So every library of
+// the route must be among this test's overrides, and be read from the file.
+TEST(FileRoute, ReadsEachOfItsLibrariesFromTheFile)
+{
+    const char* overrides = std::getenv("TARNIX_DLL_OVERRIDES");
+    const std::string given = overrides != nullptr ? overrides : "";
+    const std::string names = given.substr(0, given.find('='));
+    const auto listed = [&names](const std::string& name) {
+        return ("," + names + ",").find("," + name + ",") != std::string::npos;
+    };
+    const std::vector<const char*> files = CDirectXVersionDetector::LibraryFiles();
+    ASSERT_FALSE(files.empty());
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        // Wine's override names leave out ".dll" and keep any other extension.
+        std::string name = file;
+        const size_t dll = name.rfind(".dll");
+        if (dll != std::string::npos && dll == name.size() - 4)
+            name.erase(dll);
+        EXPECT_TRUE(listed(name)) << "the file route reads " << file << ", which dx_version_test's DLL_OVERRIDES ("
+                                  << given << ") leave out: add " << name << " to them in tests/version/CMakeLists.txt";
+
+        FakeSystemDirectory directory;
+        ASSERT_NO_FATAL_FAILURE(directory.Place(FromCodePage(file, CP_ACP), L"4.7.0.700"));
+        const std::string path = directory.Path() + "\\" + file;
+        DWORD version[2] = {};
+        EXPECT_EQ(CDirectXVersionDetector::ReadFileVersion(path.c_str(), version), S_OK);
+        EXPECT_EQ(version[1], 0x00040007u) << "Wine read its own " << file << " instead of the file: add " << name
+                                           << " to dx_version_test's DLL_OVERRIDES in tests/version/CMakeLists.txt";
+        EXPECT_EQ(version[0], 0x000002BCu);
+    }
+}
+
 TEST(FileRoute, EstimateOverwritesAllThreeOutputs)
 {
     FakeSystemDirectory directory;
@@ -149,10 +185,12 @@ TEST(ReadFileVersion, ReadsWholeSignedFixedPartsOnly)
         {L"UnsignedFixedInfo", E_FAIL, 0, 0},
         {L"NoFixedInfo", E_FAIL, 0, 0},
         {L"NoVersion", E_FAIL, 0, 0},
-        {L"missing", E_FAIL, 0, 0},
+        {nullptr, E_FAIL, 0, 0}, // no file at all
     };
+    const FakeSystemDirectory empty;
     for (const Case& c : cases) {
-        const std::string path = ToCodePage(TestLibraryPath(c.label), CP_ACP);
+        const std::string path =
+            c.label != nullptr ? ToCodePage(TestLibraryPath(c.label), CP_ACP) : empty.Path() + "\\d3d9.dll";
         SCOPED_TRACE(path);
         DWORD version[2] = {};
         EXPECT_EQ(CDirectXVersionDetector::ReadFileVersion(path.c_str(), version), c.result);

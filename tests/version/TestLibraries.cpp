@@ -2,14 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "BuiltTestLibraries.h"
 
 #include "tests/support/ProgramPath.h"
 #include "tests/support/Text.h"
 
 std::wstring TestLibraryPath(const std::wstring& label)
 {
-    return ProgramFolder() + L"\\fileversion-" + label + L".dll";
+    const std::vector<std::wstring> built = {TARNIX_BUILT_TEST_LIBRARIES};
+    const std::wstring path = ProgramFolder() + L"\\fileversion-" + label + L".dll";
+    if (std::find(built.begin(), built.end(), label) == built.end())
+        ADD_FAILURE() << "this build makes no test library " << Utf8(label) << ", so " << Utf8(path)
+                      << " is none of its making: add " << Utf8(label) << " to tests/version/CMakeLists.txt";
+    return path;
 }
 
 void FakeSystemDirectory::Place(const std::wstring& name, const std::wstring& label)

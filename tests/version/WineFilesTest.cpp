@@ -18,8 +18,7 @@ TEST(DirectXVersionOnWine, WithoutTheProviderSystemLibrariesGiveNine)
 
     char system[MAX_PATH] = {};
     ASSERT_NE(::GetSystemDirectoryA(system, MAX_PATH), 0u);
-    for (const char* file :
-         {"ddraw.dll", "d3drg8x.dll", "dplayx.dll", "dinput.dll", "d3d8.dll", "mpg2splt.ax", "dpnet.dll", "d3d9.dll"}) {
+    for (const char* file : CDirectXVersionDetector::LibraryFiles()) {
         const std::string path = std::string(system) + "\\" + file;
         DWORD version[2] = {};
         const HRESULT result = CDirectXVersionDetector::ReadFileVersion(path.c_str(), version);

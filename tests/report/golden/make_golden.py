@@ -1,94 +1,84 @@
 #!/usr/bin/env python3
-"""Writes the expected log files, straight from the layout of the report.
+"""Writes the expected logs from the golden data, and the resource script that
+carries them into the test programs.
 
-Each label is given with the byte count it must have in Shift_JIS, and the
-script refuses to write anything if a count is off. Run it from anywhere:
+The data are two tables beside this script: cases.txt (each case's findings
+and the words its game-mode lines must show) and log_layout.txt (the log's
+lines). This script only lays them out: it decides nothing about the game.
+Run it from anywhere after changing either table, and commit what it writes:
     python3 tests/report/golden/make_golden.py
 """
 import os
+import re
+import sys
 
-# (label, bytes of the label in CP932, value key or None), lines 1 to 23.
-LINES = [
-    ("", 0, None),
-    ("****************************", 28, None),
-    ("  Tarnix Checker", 16, None),
-    ("****************************", 28, None),
-    ("", 0, None),
-    (" = 環境情報 = ", 14, None),
-    ("", 0, None),
-    ("  DirectXのバージョン   ", 24, "dx"),
-    ("  頂点シェーダ          ", 24, "vs"),
-    ("  ピクセルシェーダ      ", 24, "ps"),
-    ("", 0, None),
-    ("", 0, None),
-    (" = 動作可能なゲームモード = ", 28, None),
-    ("", 0, None),
-    ("  WindowMode", 12, None),
-    ("     640*480            ", 24, "w0"),
-    ("     800*600            ", 24, "w1"),
-    ("    1024*768            ", 24, "w2"),
-    ("", 0, None),
-    ("  FullScreen", 12, None),
-    ("     640*480            ", 24, "f0"),
-    ("     800*600            ", 24, "f1"),
-    ("    1024*768            ", 24, "f2"),
-]
+HERE = os.path.dirname(os.path.abspath(__file__))
+VALUE_COLUMN = 24  # every value starts at byte 25 of its line
 
 
-def result_words(vs_major, full_check, windowed, fullscreen):
-    def word(ok):
-        if vs_major < 2:
-            return "NG"
-        if full_check:
-            return "OK" if ok else "NG"
-        return "不明"
-
-    words = {}
-    for i in range(3):
-        words["w%d" % i] = word(windowed[i])
-        words["f%d" % i] = word(fullscreen[i])
-    return words
+def table_lines(name):
+    with open(os.path.join(HERE, name), encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if line.strip() and not line.lstrip().startswith("#"):
+                yield number, line
 
 
-# The findings of each file; the test program sets the same ones.
-CASES = {
-    "full_mixed.log": dict(dx="9.0c", vs=(2, 0), ps=(3, 0), full_check=True,
-                           windowed=(True, True, False), fullscreen=(True, False, False)),
-    "simple.log": dict(dx="9.0c", vs=(3, 0), ps=(3, 0), full_check=False,
-                       windowed=(False, True, False), fullscreen=(True, False, True)),
-    "vertex_shader_1.log": dict(dx="8.1b", vs=(1, 1), ps=(1, 4), full_check=True,
-                                windowed=(True, True, True), fullscreen=(True, True, True)),
-    "directx_0_0.log": dict(dx="0.0", vs=(0, 0), ps=(0, 0), full_check=False,
-                            windowed=(False, False, False), fullscreen=(False, False, False)),
-}
+def read_layout():
+    layout = []
+    for number, line in table_lines("log_layout.txt"):
+        match = re.fullmatch(r'"([^"]*)"\s*(\w*)\s*', line)
+        if not match:
+            sys.exit("log_layout.txt:%d: expected a quoted label and an optional slot" % number)
+        layout.append((match.group(1), match.group(2) or None))
+    return layout
 
 
-def render(case):
-    values = {
-        "dx": case["dx"],
-        "vs": "%d.%d" % case["vs"],
-        "ps": "%d.%d" % case["ps"],
-    }
-    values.update(result_words(case["vs"][0], case["full_check"], case["windowed"], case["fullscreen"]))
+def read_cases():
+    cases = []
+    for number, line in table_lines("cases.txt"):
+        parts = line.split("|")
+        findings = parts[0].split()
+        if len(parts) != 4 or len(findings) != 8 or len(parts[1].split()) != 6:
+            sys.exit("cases.txt:%d: expected a name and 7 findings | 6 words | marked rows | verdict" % number)
+        name, _check, directx, _major, vertex, pixel = findings[:6]
+        words = parts[1].split()
+        values = {"directx": directx, "vertex": vertex, "pixel": pixel}
+        for i in range(3):
+            values["window%d" % i] = words[i]
+            values["full%d" % i] = words[3 + i]
+        cases.append((name, values))
+    return cases
+
+
+def render(layout, values):
     out = bytearray()
-    for label, size, key in LINES:
-        raw = label.encode("cp932")
-        assert len(raw) == size, (label, len(raw), size)
-        out += raw
-        if key is not None:
-            assert len(out) - out.rfind(b"\n") - 1 == 24  # the value starts at byte 25
-            out += values[key].encode("cp932")
+    for label, slot in layout:
+        out += label.encode("cp932")
+        if slot is not None:
+            column = len(out) - out.rfind(b"\n") - 1
+            if column != VALUE_COLUMN:
+                sys.exit("log_layout.txt: %r is %d bytes in Shift_JIS, not %d" % (label, column, VALUE_COLUMN))
+            out += values[slot].encode("cp932")
         out += b"\r\n"
-    assert out.count(b"\r\n") == 23 and out.count(b"\n") == 23 and out.endswith(b"\r\n")
-    assert out.startswith(b"\r\n")
     return bytes(out)
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    for name, case in CASES.items():
-        with open(os.path.join(here, name), "wb") as f:
-            f.write(render(case))
+    layout = read_layout()
+    cases = read_cases()
+    rc = ["// The golden data inside the test programs (written by golden/make_golden.py).",
+          "GOLDEN_CASES RCDATA \"golden/cases.txt\""]
+    for name, values in cases:
+        with open(os.path.join(HERE, name + ".log"), "wb") as f:
+            f.write(render(layout, values))
+        # Resource names are stored in capitals; the lookup capitalises its own.
+        rc.append("%s RCDATA \"golden/%s.log\"" % (name.upper(), name))
+    with open(os.path.join(HERE, "..", "GoldenLogs.rc"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(rc) + "\n")
+    names = {name + ".log" for name, _ in cases}
+    for left in sorted(set(n for n in os.listdir(HERE) if n.endswith(".log")) - names):
+        print("golden/%s belongs to no case; remove it if its case is gone" % left)
 
 
 if __name__ == "__main__":
