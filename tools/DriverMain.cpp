@@ -25,7 +25,8 @@ const char kUsage[] = "usage: tarnix_drive --checker PATH [options]\n"
                       "  --runs N                 run the session N times (default 1)\n"
                       "  --timeout MS             longest wait for the dialog to show (default 60000); a box or the\n"
                       "                           dialog closing and the process ending have bounds of seconds\n"
-                      "Exit code: 0 when every run went through, 1 when one did not, 2 for a bad command line.\n";
+                      "Exit code: 0 when every run went through and the checker ended by itself with exit code 0,\n"
+                      "1 when one did not, 2 for a bad command line.\n";
 
 // Line feeds and other control characters shown as \n or \xNN, so each value stays on its line.
 std::string Escaped(const std::string& text)
@@ -181,7 +182,13 @@ int wmain(int argc, wchar_t** argv)
         const DriveReport report = DriveChecker(options);
         PrintReport(report);
         std::fflush(stdout);
-        allWent = allWent && report.failure.empty() && report.exited;
+        // A checker that crashed after its dialog closed has still ended:
+        // only its exit code tells.
+        const bool cleanEnd = report.exited && report.exitCode == 0;
+        if (report.exited && report.exitCode != 0)
+            std::fprintf(stderr, "tarnix_drive: run %ld: the checker ended with exit code 0x%lx\n", run,
+                         static_cast<unsigned long>(report.exitCode));
+        allWent = allWent && report.failure.empty() && cleanEnd;
     }
     return allWent ? 0 : 1;
 }
