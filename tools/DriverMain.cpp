@@ -19,7 +19,7 @@ const char kUsage[] = "usage: tarnix_drive --checker PATH [options]\n"
                       "  --log N                  presses of the log button, each confirmed (default 1)\n"
                       "  --repaint N              repaints between the two GDI/USER object counts (default 0)\n"
                       "  --measure N              log presses that each half of the counted work must keep after\n"
-                      "                           the warm-up (2 to 6 presses); fewer fail the run (default 0)\n"
+                      "                           the warm-up, which takes 2 to 6; fewer fail the run (default 0)\n"
                       "  --close exit|escape|closebox   how the dialog is closed (default exit)\n"
                       "  --hold MS                keep the dialog open MS milliseconds before closing (default 0)\n"
                       "  --ready-file PATH        write the dialog's screen rectangle there once it was read\n"
@@ -28,7 +28,8 @@ const char kUsage[] = "usage: tarnix_drive --checker PATH [options]\n"
                       "  --timeout MS             longest wait for the dialog to show (default 60000); every other\n"
                       "                           wait, for a box, an answer, a paint, the close, the end, has a\n"
                       "                           bound of seconds\n"
-                      "Exit code: 0 when every run went through, 1 when one did not, 2 for a bad command line.\n";
+                      "Exit code: 0 when every run went through and the checker ended by itself with exit code 0,\n"
+                      "1 when one did not, 2 for a bad command line.\n";
 
 // Line feeds and other control characters shown as \n or \xNN, so each value stays on its line.
 std::string Escaped(const std::string& text)
@@ -187,7 +188,13 @@ int wmain(int argc, wchar_t** argv)
         const DriveReport report = DriveChecker(options);
         PrintReport(report);
         std::fflush(stdout);
-        allWent = allWent && report.failure.empty() && report.exited;
+        // A checker that crashed after its dialog closed has still ended:
+        // only its exit code tells.
+        const bool cleanEnd = report.exited && report.exitCode == 0;
+        if (report.exited && report.exitCode != 0)
+            std::fprintf(stderr, "tarnix_drive: run %ld: the checker ended with exit code 0x%lx\n", run,
+                         static_cast<unsigned long>(report.exitCode));
+        allWent = allWent && report.failure.empty() && cleanEnd;
     }
     return allWent ? 0 : 1;
 }
