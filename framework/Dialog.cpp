@@ -72,19 +72,24 @@ void CDialog::OnCancel()
     EndDialog(IDCANCEL);
 }
 
-void CDialog::CenterWindow()
+RECT CDialog::CentringArea() const
 {
-    RECT window{};
-    ::GetWindowRect(m_hWnd, &window);
     RECT area{};
     HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
     if (owner != nullptr && ::IsWindowVisible(owner)) {
         ::GetWindowRect(owner, &area);
-    } else {
-        MONITORINFO mi{sizeof mi};
-        ::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &mi);
-        area = mi.rcWork;
+        return area;
     }
+    MONITORINFO mi{sizeof mi};
+    ::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &mi);
+    return mi.rcWork;
+}
+
+void CDialog::CenterWindow()
+{
+    RECT window{};
+    ::GetWindowRect(m_hWnd, &window);
+    const RECT area = CentringArea();
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
     const int x = area.left + (area.right - area.left - width) / 2;

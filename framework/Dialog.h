@@ -43,6 +43,10 @@ public:
 
 protected:
     virtual void DoDataExchange(CDataExchange*) {}
+    // The area that the dialog opens in the middle of: its owner's window
+    // while that shows, else the work area of the dialog's monitor, the
+    // screen less the taskbar, which may stand at any of its edges.
+    virtual RECT CentringArea() const;
 
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;

@@ -68,6 +68,18 @@ if [ "$windows" = win32 ]; then
 else
     export WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64
 fi
+# Wine's loaders start without address-space randomisation (scripts/wine-bin
+# says why) where the system allows it; a container's default seccomp profile
+# refuses it, and there they start randomised, as Debian's `wine` starts them.
+# Asked once per run; a nested run inherits the answer.
+if [ -z "${TARNIX_UNRANDOMISED:-}" ]; then
+    TARNIX_UNRANDOMISED=1
+    if ! setarch "$(uname -m)" -R true 2>/dev/null; then
+        TARNIX_UNRANDOMISED=0
+        echo "wine-env: this system refuses to start programs without address-space randomisation (setarch -R); Wine's loaders start randomised, where about one 64-bit start in 3,000 can fail at once with exit code 1" >&2
+    fi
+    export TARNIX_UNRANDOMISED
+fi
 # TARNIX_I386_EMULATED: whether they run under an emulator (wine-run guards
 # their exit there).
 source "$scripts/i386-emulation.sh"

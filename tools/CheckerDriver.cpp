@@ -28,9 +28,10 @@ constexpr DWORD kConfirmationWaitMs = 5000;
 constexpr DWORD kBoxCloseMs = 5000;
 constexpr DWORD kDialogCloseMs = 10000;
 constexpr DWORD kExitMs = 10000;
-// A warm-up round: a few repaints and a log press, taken out of the planned
-// presses; at least two rounds, and up to six while the counts still change
-// (as a leak makes them).
+// For the dialog's thread to answer, and to draw what a repaint makes due.
+constexpr DWORD kAnswerMs = 5000;
+// A warm-up round: a few repaints and a log press; at least two rounds, and
+// up to six while the counts still change (as a leak makes them).
 constexpr int kWarmUpRepaints = 5;
 constexpr int kMinWarmUpRounds = 2;
 constexpr int kMaxWarmUpRounds = 6;
@@ -61,7 +62,11 @@ private:
     bool Start(const std::wstring& workDir);
     HWND AnswerStartUpBoxes();
     void ReadDialog(HWND dialog);
-    void PressLog(HWND dialog);
+    bool PressLog(HWND dialog);
+    bool RepaintDialog(HWND dialog);
+    bool Count(HWND dialog, GuiObjectCounts& counts);
+    bool WarmUp(HWND dialog, int& presses);
+    bool Measure(HWND dialog, int presses);
     void Close(HWND dialog);
     void AwaitExit(HWND dialog);
     // Records the first failure, with the tool's windows that were open then.
@@ -151,7 +156,7 @@ void Session::ReadDialog(HWND dialog)
 }
 
 // One press of the log button, and the confirmation answered once it shows.
-void Session::PressLog(HWND dialog)
+bool Session::PressLog(HWND dialog)
 {
     Click(::GetDlgItem(dialog, IDC_LOG_BUTTON));
     const auto pressed = Clock::now();
@@ -162,16 +167,95 @@ void Session::PressLog(HWND dialog)
             m_report.logBoxes.push_back(info);
             PressMessageBoxButton(box, info.pressed);
             if (!WaitForDestroyed(box, kBoxCloseMs))
-                Fail("the log confirmation did not close within " + Seconds(kBoxCloseMs) + " of its button");
+                return Fail("the log confirmation did not close within " + Seconds(kBoxCloseMs) + " of its button");
             // The press ends once the dialog's thread is back from the box
             // and has drawn what the box uncovered.
-            else if (!WaitUntilHandled(dialog, kBoxCloseMs))
-                Fail("the dialog did not answer within " + Seconds(kBoxCloseMs) + " of its log confirmation closing");
-            return;
+            if (!WaitUntilHandled(dialog, kAnswerMs))
+                return Fail("the dialog did not answer within " + Seconds(kAnswerMs) +
+                            " of its log confirmation closing");
+            return true;
         }
         ::Sleep(kPollMs);
     }
-    Fail("no log confirmation showed within " + Seconds(kConfirmationWaitMs) + " of the log button");
+    return Fail("no log confirmation showed within " + Seconds(kConfirmationWaitMs) + " of the log button");
+}
+
+bool Session::RepaintDialog(HWND dialog)
+{
+    return Repaint(dialog, true, kAnswerMs) ||
+           Fail("the dialog did not draw a repaint, or did not answer, within " + Seconds(kAnswerMs));
+}
+
+// The tool's objects once its dialog has handled all it was given.
+bool Session::Count(HWND dialog, GuiObjectCounts& counts)
+{
+    const std::optional<GuiObjectCounts> settled = SettledGuiObjects(m_process.hProcess, dialog, kAnswerMs);
+    if (!settled)
+        return Fail("the dialog did not answer within " + Seconds(kAnswerMs) + " while its objects were counted");
+    counts = *settled;
+    return true;
+}
+
+// The first presses and paints fill Wine's caches, its cache of display DCs
+// above all (each a DC, a region and a bitmap: measured up to 24 objects over
+// the first message box, 9 more at a later one); the counts start once a whole
+// round of the work has left them as they were. Each round takes one of the
+// planned presses; what is left is measured, and a session that asked for a
+// number of presses in each measured half fails when fewer are left.
+bool Session::WarmUp(HWND dialog, int& presses)
+{
+    if (!Count(dialog, m_report.countsBefore))
+        return false;
+    for (int round = 0; round < kMaxWarmUpRounds && presses > 0; ++round) {
+        for (int i = 0; i < kWarmUpRepaints; ++i) {
+            if (!RepaintDialog(dialog))
+                return false;
+        }
+        if (!PressLog(dialog))
+            return false;
+        --presses;
+        ++m_report.warmUpPresses;
+        GuiObjectCounts now;
+        if (!Count(dialog, now))
+            return false;
+        const bool same = now.gdi == m_report.countsBefore.gdi && now.user == m_report.countsBefore.user;
+        m_report.countsBefore = now;
+        if (same && round + 1 >= kMinWarmUpRounds)
+            break;
+    }
+    if (presses / 2 < m_options.measuredPresses)
+        return Fail("the warm-up took " + std::to_string(m_report.warmUpPresses) + " of the " +
+                    std::to_string(m_options.logPresses) + " log presses and left " + std::to_string(presses / 2) +
+                    " for each measured half, fewer than the " + std::to_string(m_options.measuredPresses) +
+                    " asked for: plan at least " + std::to_string(kMaxWarmUpRounds + 2 * m_options.measuredPresses) +
+                    " presses");
+    return true;
+}
+
+// Two equal halves: a cache that fills settles in the first, a leak grows in both.
+bool Session::Measure(HWND dialog, int presses)
+{
+    const int firstRepaints = m_options.repaints / 2;
+    const int firstPresses = presses / 2;
+    for (int i = 0; i < firstRepaints; ++i) {
+        if (!RepaintDialog(dialog))
+            return false;
+    }
+    for (int i = 0; i < firstPresses; ++i) {
+        if (!PressLog(dialog))
+            return false;
+    }
+    if (!Count(dialog, m_report.countsMiddle))
+        return false;
+    for (int i = firstRepaints; i < m_options.repaints; ++i) {
+        if (!RepaintDialog(dialog))
+            return false;
+    }
+    for (int i = firstPresses; i < presses; ++i) {
+        if (!PressLog(dialog))
+            return false;
+    }
+    return Count(dialog, m_report.countsAfter);
 }
 
 void Session::Close(HWND dialog)
@@ -237,41 +321,17 @@ void Session::Run()
         return;
     }
     ReadDialog(dialog);
-
-    // The first presses and paints fill Wine's caches, its cache of display
-    // DCs above all (each a DC, a region and a bitmap: measured up to 24
-    // objects over the first message box, 9 more at a later one); the counts
-    // start once a whole round of the work has left them as they were.
+    // A dialog that stops answering ends the session at the first bound it
+    // misses, each a few seconds.
     int presses = m_options.logPresses;
-    m_report.countsBefore = SettledGuiObjects(m_process.hProcess, dialog);
-    for (int round = 0; round < kMaxWarmUpRounds && presses > 0; ++round) {
-        for (int i = 0; i < kWarmUpRepaints; ++i)
-            Repaint(dialog, true);
-        PressLog(dialog);
-        --presses;
-        const GuiObjectCounts now = SettledGuiObjects(m_process.hProcess, dialog);
-        const bool same = now.gdi == m_report.countsBefore.gdi && now.user == m_report.countsBefore.user;
-        m_report.countsBefore = now;
-        if (same && round + 1 >= kMinWarmUpRounds)
-            break;
-    }
-    // Two equal halves: a cache that fills settles in the first, a leak grows in both.
-    const int firstRepaints = m_options.repaints / 2;
-    const int firstPresses = presses / 2;
-    for (int i = 0; i < firstRepaints; ++i)
-        Repaint(dialog, true);
-    for (int i = 0; i < firstPresses; ++i)
-        PressLog(dialog);
-    m_report.countsMiddle = SettledGuiObjects(m_process.hProcess, dialog);
-    for (int i = firstRepaints; i < m_options.repaints; ++i)
-        Repaint(dialog, true);
-    for (int i = firstPresses; i < presses; ++i)
-        PressLog(dialog);
-    m_report.countsAfter = SettledGuiObjects(m_process.hProcess, dialog);
-
+    const bool worked = WarmUp(dialog, presses) && Measure(dialog, presses);
     const std::wstring log = workDir + L"\\output.log";
     m_report.logWritten = FileExists(log);
     m_report.logBytes = ReadFileBytes(log);
+    if (!worked) {
+        Stop();
+        return;
+    }
 
     if (!m_options.readyFile.empty()) {
         const RECT& r = m_report.windowRect;

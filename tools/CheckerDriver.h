@@ -24,6 +24,10 @@ struct DriveOptions {
     DWORD thinkMs = 0;    // how long the question stays up before it is answered, as a player reads it
     int logPresses = 1;   // presses of the log button, each confirmed
     int repaints = 0;     // repaints between the two object counts
+    // Log presses that each half of the measured work must keep after the
+    // warm-up has taken its own; a session left with fewer fails. 0: the
+    // counts are not a measurement.
+    int measuredPresses = 0;
     CloseBy closeBy = CloseBy::ExitButton;
     DWORD holdMs = 0;       // time the dialog stays open after it was read, for a screenshot
     std::wstring readyFile; // gets the dialog's screen rectangle once it was read
@@ -31,7 +35,7 @@ struct DriveOptions {
     // and one that ends the hold as soon as it is set.
     HANDLE readyEvent = nullptr;
     HANDLE endHold = nullptr;
-    DWORD timeoutMs = 60000; // for the dialog to show; the other waits have short bounds of their own
+    DWORD timeoutMs = 60000; // for the dialog to show; every other wait has a bound of seconds
 };
 
 struct DriveReport {
@@ -60,6 +64,7 @@ struct DriveReport {
     GuiObjectCounts countsBefore;
     GuiObjectCounts countsMiddle;
     GuiObjectCounts countsAfter;
+    int warmUpPresses = 0; // the log presses that the warm-up took
 
     bool exited = false;
     DWORD exitCode = STILL_ACTIVE;

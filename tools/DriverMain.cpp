@@ -18,14 +18,18 @@ const char kUsage[] = "usage: tarnix_drive --checker PATH [options]\n"
                       "  --think MS               leave the question up MS milliseconds before answering (default 0)\n"
                       "  --log N                  presses of the log button, each confirmed (default 1)\n"
                       "  --repaint N              repaints between the two GDI/USER object counts (default 0)\n"
+                      "  --measure N              log presses that each half of the counted work must keep after\n"
+                      "                           the warm-up, which takes 2 to 6; fewer fail the run (default 0)\n"
                       "  --close exit|escape|closebox   how the dialog is closed (default exit)\n"
                       "  --hold MS                keep the dialog open MS milliseconds before closing (default 0)\n"
                       "  --ready-file PATH        write the dialog's screen rectangle there once it was read\n"
                       "  --workdir DIR            the checker's current directory (default: a fresh temporary folder)\n"
                       "  --runs N                 run the session N times (default 1)\n"
-                      "  --timeout MS             longest wait for the dialog to show (default 60000); a box or the\n"
-                      "                           dialog closing and the process ending have bounds of seconds\n"
-                      "Exit code: 0 when every run went through, 1 when one did not, 2 for a bad command line.\n";
+                      "  --timeout MS             longest wait for the dialog to show (default 60000); every other\n"
+                      "                           wait, for a box, an answer, a paint, the close, the end, has a\n"
+                      "                           bound of seconds\n"
+                      "Exit code: 0 when every run went through and the checker ended by itself with exit code 0,\n"
+                      "1 when one did not, 2 for a bad command line.\n";
 
 // Line feeds and other control characters shown as \n or \xNN, so each value stays on its line.
 std::string Escaped(const std::string& text)
@@ -98,6 +102,7 @@ void PrintReport(const DriveReport& r)
     Print("log.written", r.logWritten ? "yes" : "no");
     Print("log.bytes", std::to_string(r.logBytes.size()));
     const char* source = r.countsBefore.fromSystem ? "GetGuiResources" : "census";
+    Print("warm_up_presses", std::to_string(r.warmUpPresses));
     Print("gdi", std::to_string(r.countsBefore.gdi) + " -> " + std::to_string(r.countsMiddle.gdi) + " -> " +
                      std::to_string(r.countsAfter.gdi) + " (" + source + ")");
     Print("user",
@@ -149,6 +154,8 @@ bool Parse(int argc, wchar_t** argv, DriveOptions& options, long& runs)
             options.logPresses = static_cast<int>(n);
         } else if (arg == L"--repaint") {
             options.repaints = static_cast<int>(n);
+        } else if (arg == L"--measure") {
+            options.measuredPresses = static_cast<int>(n);
         } else if (arg == L"--hold") {
             options.holdMs = static_cast<DWORD>(n);
         } else if (arg == L"--think") {
@@ -181,7 +188,13 @@ int wmain(int argc, wchar_t** argv)
         const DriveReport report = DriveChecker(options);
         PrintReport(report);
         std::fflush(stdout);
-        allWent = allWent && report.failure.empty() && report.exited;
+        // A checker that crashed after its dialog closed has still ended:
+        // only its exit code tells.
+        const bool cleanEnd = report.exited && report.exitCode == 0;
+        if (report.exited && report.exitCode != 0)
+            std::fprintf(stderr, "tarnix_drive: run %ld: the checker ended with exit code 0x%lx\n", run,
+                         static_cast<unsigned long>(report.exitCode));
+        allWent = allWent && report.failure.empty() && cleanEnd;
     }
     return allWent ? 0 : 1;
 }

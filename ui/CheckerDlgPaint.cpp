@@ -2,6 +2,7 @@
 // straight on it, and the two owner-drawn buttons cut from the same picture.
 #include "resource.h"
 #include "ui/CheckerDlg.h"
+#include "ui/PictureStretch.h"
 
 namespace {
 
@@ -11,24 +12,6 @@ namespace {
 bool ClientFitsPicture(const RECT& client, SIZE picture)
 {
     return client.right - client.left <= picture.cx && client.bottom - client.top <= picture.cy;
-}
-
-// The whole picture stretched onto `dest`; the target's clipping keeps the
-// part that shows. Halftone averages the picture's pixels under each screen
-// pixel, so its soft gradients grow without the steps and uneven rows of
-// pixel replication. It computes each pixel from its place in `dest` alone,
-// so a copy shifted by whole pixels gives the same pixels there.
-void StretchPicture(HDC target, const RECT& dest, HDC picture, SIZE size)
-{
-    const int oldMode = ::SetStretchBltMode(target, HALFTONE);
-    // Halftone patterns are aligned to the brush origin, which its mode change
-    // leaves undefined.
-    POINT oldOrigin{};
-    ::SetBrushOrgEx(target, 0, 0, &oldOrigin);
-    ::StretchBlt(target, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, picture, 0, 0, size.cx,
-                 size.cy, SRCCOPY);
-    ::SetBrushOrgEx(target, oldOrigin.x, oldOrigin.y, nullptr);
-    ::SetStretchBltMode(target, oldMode);
 }
 
 // A button face's background, drawn into the button's own device context;

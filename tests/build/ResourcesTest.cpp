@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -268,9 +269,31 @@ std::vector<std::string> ElementNames(const std::string& xml)
     return names;
 }
 
-// The manifest names the program, asks to run as its caller and declares
-// system DPI awareness, and nothing else: no newer common controls, no
-// per-monitor mode, no list of supported systems. The image check
+// The attributes of the first element `name` of an XML text, by name, their
+// values as written between double quotes.
+std::map<std::string, std::string> ElementAttributes(const std::string& xml, const std::string& name)
+{
+    std::map<std::string, std::string> attributes;
+    const size_t start = xml.find('<' + name);
+    if (start == std::string::npos)
+        return attributes;
+    const size_t end = xml.find('>', start);
+    const std::string tag = xml.substr(start + 1 + name.size(), end - start - 1 - name.size());
+    for (size_t at = tag.find('='); at != std::string::npos; at = tag.find('=', at + 1)) {
+        const size_t key = tag.find_last_of(" \t\r\n", at) + 1;
+        const size_t open = tag.find('"', at);
+        const size_t close = tag.find('"', open + 1);
+        if (open == std::string::npos || close == std::string::npos)
+            break;
+        attributes[tag.substr(key, at - key)] = tag.substr(open + 1, close - open - 1);
+        at = close;
+    }
+    return attributes;
+}
+
+// The manifest names the program, asks to run as its caller without UI
+// access and declares system DPI awareness, and nothing else: no newer common
+// controls, no per-monitor mode, no list of supported systems. The image check
 // (check-pe.sh) holds its namespaces.
 TEST(Resources, ManifestAsksForTheCallersRightsAndTheScreensDpi)
 {
@@ -283,7 +306,11 @@ TEST(Resources, ManifestAsksForTheCallersRightsAndTheScreensDpi)
     EXPECT_EQ(ElementNames(text), (std::vector<std::string>{"assembly", "assemblyIdentity", "trustInfo", "security",
                                                             "requestedPrivileges", "requestedExecutionLevel",
                                                             "asmv3:application", "asmv3:windowsSettings", "dpiAware"}));
-    EXPECT_NE(text.find(R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)"), std::string::npos);
+    // Every attribute of the execution level: Windows refuses to start a
+    // program that asks for UI access from any folder outside Program Files
+    // and System32.
+    EXPECT_EQ(ElementAttributes(text, "requestedExecutionLevel"),
+              (std::map<std::string, std::string>{{"level", "asInvoker"}, {"uiAccess", "false"}}));
     EXPECT_NE(text.find(std::string(R"(name="Tarnix.TarnixChecker" version=")") + TARNIX_VERSION_TEXT + ".0\""),
               std::string::npos)
         << text;

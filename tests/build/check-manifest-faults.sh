@@ -56,6 +56,10 @@ fault "GDI scaling beside it" \
     's|</dpiAware>|&<gdiScaling xmlns="http://schemas.microsoft.com/SMI/2017/WindowsSettings">true</gdiScaling>|' \
     "the window settings hold more than dpiAware"
 fault "not as the caller" 's|"asInvoker"|"highestAvailable"|' "the manifest does not ask to run as the caller"
+fault "UI access" 's|uiAccess="false"|uiAccess="true"|' 'the manifest does not say uiAccess="false"'
+fault "no word on UI access" 's| uiAccess="false"||' 'the manifest does not say uiAccess="false"'
+fault "another attribute" 's|uiAccess="false"|& level2="x"|' \
+    "requestedExecutionLevel holds not exactly its two attributes, level and uiAccess"
 fault "a dependency" 's|</assembly>|<dependency/>&|' "the manifest holds dependency"
 fault "supported systems" \
     's|</assembly>|<compatibility xmlns="urn:schemas-microsoft-com:compatibility.v1"><application><supportedOS Id="{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"/></application></compatibility>&|' \

@@ -16,7 +16,7 @@ fail=0
 # awareness, so that Windows hands the dialog the screen's DPI instead of
 # stretching its finished window, and no per-monitor mode: the dialog lays
 # itself out once, and Windows stretches it on a screen of another scale. It
-# asks to run as the caller and for nothing else: no newer common controls,
+# asks to run as the caller, without UI access, and for nothing else: no newer common controls,
 # no list of supported systems. Its identity is one Windows accepts: a
 # manifest without manifestVersion="1.0", with a version that is not four
 # numbers of 16 bits, or for another machine than the image's keeps the
@@ -59,8 +59,14 @@ check_manifest() {
     expect "$1" "count(/$(el assembly $asm_v1)/$(el application $asm_v3)/$(el windowsSettings $asm_v3)/$(el dpiAware $settings))" 1 \
         "dpiAware does not sit in asmv3:application/asmv3:windowsSettings"
     expect "$1" "count(//*[local-name()='windowsSettings']/*)" 1 "the window settings hold more than dpiAware"
-    expect "$1" "count(/$(el assembly $asm_v1)/$(el trustInfo $asm_v3)/$(el security $asm_v3)/$(el requestedPrivileges $asm_v3)/$(el requestedExecutionLevel $asm_v3)[@level='asInvoker'])" 1 \
-        "the manifest does not ask to run as the caller"
+    # Both of requestedExecutionLevel's attributes, and no other: Windows
+    # refuses to start a program asking for UI access (uiAccess="true") from
+    # any folder outside Program Files and System32.
+    level="/$(el assembly $asm_v1)/$(el trustInfo $asm_v3)/$(el security $asm_v3)/$(el requestedPrivileges $asm_v3)/$(el requestedExecutionLevel $asm_v3)"
+    expect "$1" "count($level[@level='asInvoker'])" 1 "the manifest does not ask to run as the caller"
+    expect "$1" "string($level/@uiAccess)" false 'the manifest does not say uiAccess="false"'
+    expect "$1" "count(//*[local-name()='requestedExecutionLevel']/@*)" 2 \
+        "requestedExecutionLevel holds not exactly its two attributes, level and uiAccess"
     for word in dependency supportedOS dpiAwareness; do
         expect "$1" "count(//*[local-name()='$word'])" 0 "the manifest holds $word"
     done

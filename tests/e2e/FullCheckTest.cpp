@@ -13,9 +13,11 @@ namespace {
 const GoldenCase& kWineFullCheck = GoldenCaseNamed("AllTrialsSucceeded");
 
 // Two to six presses warm up, then at least five in each half of the
-// measured work: a leak of one object per press still shows past the slack in
-// either half, and one per control paint by hundreds.
+// measured work (the driver fails the session with fewer): a leak of one
+// object per press still shows past the slack in either half, and one per
+// control paint by hundreds.
 constexpr int kLogPresses = 16;
+constexpr int kMeasuredPresses = 5;
 constexpr int kRepaints = 300;
 // Wine's cache of display DCs takes in more (each a DC, a region and a
 // bitmap) as it is used: after the warm-up, measured up to 9 more, once.
@@ -33,6 +35,7 @@ protected:
         DriveOptions options = CheckerSession(IDYES);
         options.logPresses = kLogPresses;
         options.repaints = kRepaints;
+        options.measuredPresses = kMeasuredPresses;
         s_report = std::make_unique<DriveReport>(DriveChecker(options));
     }
     static void TearDownTestSuite() { s_report.reset(); }

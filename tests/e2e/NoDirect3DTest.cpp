@@ -28,12 +28,34 @@ TEST(NoDirect3D, SaysSoThenShowsTheProblemsInRed)
     ExpectCleanEnd(r);
 }
 
-// A message without a caption of its own carries the program file's name.
-TEST(NoDirect3D, NamesTheMessageAfterTheProgramFile)
+// A message without a caption of its own carries the program file's name
+// without its extension: only the last dot starts it. Download managers and
+// players name copies with dots and spaces of their own.
+struct RenamedCopy {
+    const char* test;
+    const wchar_t* file;
+    const wchar_t* caption;
+};
+
+const RenamedCopy kRenamedCopies[] = {
+    {"Spaces", L"Renamed Checker.exe", L"Renamed Checker"},
+    {"VersionWithDots", L"TarnixChecker v1.2.exe", L"TarnixChecker v1.2"},
+    {"ReleaseName", L"TarnixChecker-1.0.0.exe", L"TarnixChecker-1.0.0"},
+};
+
+void PrintTo(const RenamedCopy& copy, std::ostream* os)
 {
+    *os << Utf8(copy.file);
+}
+
+class NoDirect3DRenamed : public ::testing::TestWithParam<RenamedCopy> {};
+
+TEST_P(NoDirect3DRenamed, NamesTheMessageAfterTheProgramFile)
+{
+    const RenamedCopy& copy = GetParam();
     TempDir folder;
     DriveOptions options = CheckerSession(IDNO);
-    const std::wstring renamed = folder.File(L"Renamed Checker.exe");
+    const std::wstring renamed = folder.File(copy.file);
     ASSERT_TRUE(::CopyFileW(WindowsPath(options.checker).c_str(), renamed.c_str(), FALSE));
     options.checker = renamed;
     options.logPresses = 0;
@@ -41,8 +63,11 @@ TEST(NoDirect3D, NamesTheMessageAfterTheProgramFile)
 
     ASSERT_EQ(r.startupBoxes.size(), 1u);
     EXPECT_EQ(r.startupBoxes[0].text, kNoDirectX);
-    EXPECT_EQ(r.startupBoxes[0].caption, L"Renamed Checker");
+    EXPECT_EQ(r.startupBoxes[0].caption, copy.caption);
     ExpectCleanEnd(r);
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, NoDirect3DRenamed, ::testing::ValuesIn(kRenamedCopies),
+                         [](const ::testing::TestParamInfo<RenamedCopy>& info) { return std::string(info.param.test); });
 
 } // namespace

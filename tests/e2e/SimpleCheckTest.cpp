@@ -1,6 +1,7 @@
 // The simple check, run under a given locale (LANG); the same expectations
 // hold under every locale: the tool's texts and log bytes are its own.
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -46,6 +47,28 @@ TEST(SimpleCheck, ShowsTheSameTextsAndWritesTheSameBytesTwice)
     ExpectCleanEnd(r);
 }
 
+// A session on a thread of its own, held open until it is let go; let go and
+// joined on every way out of the test, a failed ASSERT's too: a thread left
+// joinable would end the program in std::terminate instead of failing the test.
+class HeldSession {
+public:
+    HeldSession(HANDLE release, std::function<void()> run) : m_release(release), m_thread(std::move(run)) {}
+    HeldSession(const HeldSession&) = delete;
+    HeldSession& operator=(const HeldSession&) = delete;
+    ~HeldSession() { LetGo(); }
+    // Ends the hold and waits for the session to end.
+    void LetGo()
+    {
+        ::SetEvent(m_release);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    HANDLE m_release;
+    std::thread m_thread;
+};
+
 // The tool does not look for a running copy: a second start runs beside the
 // first, which stays open meanwhile, and each goes its own way.
 TEST(SecondCopy, RunsBesideTheFirst)
@@ -53,7 +76,7 @@ TEST(SecondCopy, RunsBesideTheFirst)
     const CHandle firstShown(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     const CHandle secondDone(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     DriveReport first;
-    std::thread firstCopy([&] {
+    HeldSession firstCopy(secondDone.get(), [&] {
         DriveOptions options = CheckerSession(IDNO);
         // Open until the second copy is through, whatever the machine's load.
         options.readyEvent = firstShown.get();
@@ -64,8 +87,7 @@ TEST(SecondCopy, RunsBesideTheFirst)
     });
     ASSERT_EQ(::WaitForSingleObject(firstShown.get(), INFINITE), WAIT_OBJECT_0);
     const DriveReport second = DriveChecker(CheckerSession(IDNO));
-    ::SetEvent(secondDone.get());
-    firstCopy.join();
+    firstCopy.LetGo();
     EXPECT_LT(first.exitMs - first.dialogMs, 90000.0) << "the first copy was not open beside the second";
 
     for (const DriveReport* r : {&std::as_const(first), &second}) {

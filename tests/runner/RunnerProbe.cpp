@@ -34,6 +34,11 @@ TEST(Ends, ByExitingWithZeroBeforeTheSummary)
     std::exit(0);
 }
 
+TEST(Ends, ByExitingWithTheSkipsCode)
+{
+    std::exit(77);
+}
+
 TEST(Ends, ByTerminatingItselfWithZero)
 {
     ::TerminateProcess(::GetCurrentProcess(), 0);

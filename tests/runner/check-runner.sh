@@ -22,7 +22,8 @@ case_() {
     shift 3
     "$run" "$@" >"$out" 2>&1
     status=$?
-    if [ $status -eq 77 ]; then
+    # The runner's own skip of a program that this machine cannot run.
+    if [ $status -eq 77 ] && grep -q '^wine-run: skipped ' "$out"; then
         cat "$out"
         echo "runner: skipped: the runner skips this build's programs on this machine"
         exit 77
@@ -61,6 +62,8 @@ case_ "exit(0) in a test" nonzero "$no_summary, with exit code 0 .*its tests did
     "$probe" --gtest_brief=1 --gtest_filter=Ends.ByExitingWithZeroBeforeTheSummary
 case_ "TerminateProcess(0) in a test" nonzero "$no_summary, with exit code 0 " \
     "$probe" --gtest_brief=1 --gtest_filter=Ends.ByTerminatingItselfWithZero
+case_ "exit(77) in a test" 1 "ended with exit code 77, a skip's, .*once its tests had started" \
+    "$probe" --gtest_brief=1 --gtest_filter=Ends.ByExitingWithTheSkipsCode
 case_ "the tests' listing" 0 - "$probe" --gtest_list_tests
 case_ "a plain program" 0 - "$plain"
 grep -q "^a plain program's own line" "$out" || { echo "runner: the plain program's output did not come through"; failed=1; }

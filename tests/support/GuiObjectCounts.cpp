@@ -51,8 +51,9 @@ ULONG_PTR OwnWidthPeb(HANDLE process)
     return reinterpret_cast<ULONG_PTR>(info.PebBaseAddress);
 }
 
-// The 64-bit PEB of the process, where Wine keeps the table's address for a
-// process of either width (a 32-bit process's own PEB leaves it empty). A
+// The 64-bit PEB of the process, where a 64-bit Wine keeps the table's
+// address for a process of either width: under WoW64 a 32-bit process's own
+// PEB leaves it empty (on a 32-bit Windows, below, that PEB holds it). A
 // 64-bit reader is given it by the system. A 32-bit reader is given the
 // 32-bit PEB, one page above the 64-bit one in Wine's layout: the guess is
 // taken only when both name the same image. 0 when it cannot be found.
@@ -175,12 +176,14 @@ GuiObjectCounts CountGuiObjects(HANDLE process)
     return counts;
 }
 
-GuiObjectCounts SettledGuiObjects(HANDLE process, HWND window)
+std::optional<GuiObjectCounts> SettledGuiObjects(HANDLE process, HWND window, DWORD timeoutMs)
 {
-    WaitUntilHandled(window);
+    if (!WaitUntilHandled(window, timeoutMs))
+        return std::nullopt;
     GuiObjectCounts last = CountGuiObjects(process);
     for (int i = 0; i < 20; ++i) {
-        WaitUntilHandled(window);
+        if (!WaitUntilHandled(window, timeoutMs))
+            return std::nullopt;
         const GuiObjectCounts now = CountGuiObjects(process);
         if (now.gdi == last.gdi && now.user == last.user)
             return now;

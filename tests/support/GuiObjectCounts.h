@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 // How many GDI and USER objects a process holds, for spotting leaks across
 // repeated work. The system's GetGuiResources answers on Windows; Wine only
 // stubs it (0, ERROR_CALL_NOT_IMPLEMENTED), so there the counts are taken by
@@ -20,5 +22,6 @@ GuiObjectCounts CountGuiObjects(HANDLE process);
 // The counts once the thread of `window`, a window of that process, has
 // handled what it was given (WaitUntilHandled): a paint or a message box's
 // end still under way holds objects that it frees a moment later. Taken again
-// after each further round trip until two readings agree (at most 20).
-GuiObjectCounts SettledGuiObjects(HANDLE process, HWND window);
+// after each further round trip until two readings agree (at most 20). None
+// when that thread did not answer a wait within `timeoutMs`.
+std::optional<GuiObjectCounts> SettledGuiObjects(HANDLE process, HWND window, DWORD timeoutMs = 5000);

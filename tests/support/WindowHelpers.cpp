@@ -1,8 +1,10 @@
 #include "tests/support/WindowHelpers.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
+#include "framework/Handle.h"
 #include "resource.h"
 #include "tests/support/Text.h"
 
@@ -24,46 +26,96 @@ std::wstring WindowClassName(HWND hWnd)
     return name;
 }
 
-void Repaint(HWND window, bool frame)
+namespace {
+struct Redraw {
+    HWND window;
+    UINT flags;
+};
+
+DWORD WINAPI RedrawOnThread(void* parameter)
+{
+    const std::unique_ptr<Redraw> redraw(static_cast<Redraw*>(parameter));
+    return ::RedrawWindow(redraw->window, nullptr, nullptr, redraw->flags);
+}
+
+// RedrawWindow with RDW_UPDATENOW sends the due paints to the window's thread
+// and waits for each without a bound. For a window of another thread it runs
+// on a thread of its own, waited for up to `timeoutMs`; one that has not
+// returned by then is left to return once the window's thread answers or
+// ends, and holds nothing of the caller's.
+bool RedrawWithin(HWND window, UINT flags, DWORD timeoutMs)
+{
+    if (::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId())
+        return ::RedrawWindow(window, nullptr, nullptr, flags) != FALSE;
+    auto redraw = std::make_unique<Redraw>(Redraw{window, flags});
+    const CHandle thread(::CreateThread(nullptr, 0, &RedrawOnThread, redraw.get(), 0, nullptr));
+    if (!thread)
+        return false;
+    redraw.release(); // the thread's now
+    DWORD drawn = FALSE;
+    return ::WaitForSingleObject(thread.get(), timeoutMs) == WAIT_OBJECT_0 &&
+           ::GetExitCodeThread(thread.get(), &drawn) && drawn != FALSE;
+}
+
+// A message sent to the thread is handled once it is back in its queue,
+// where a paint or a message that was under way has ended.
+bool RoundTrip(HWND window, DWORD timeoutMs)
+{
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
+}
+} // namespace
+
+bool Repaint(HWND window, bool frame, DWORD timeoutMs)
 {
     const UINT flags = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW;
-    ::RedrawWindow(window, nullptr, nullptr, frame ? flags | RDW_FRAME : flags);
-    WaitUntilHandled(window);
+    return RedrawWithin(window, frame ? flags | RDW_FRAME : flags, timeoutMs) && WaitUntilHandled(window, timeoutMs);
 }
 
 bool WaitUntilHandled(HWND window, DWORD timeoutMs)
 {
-    // A message sent to the thread is handled once it is back in its queue,
-    // where a paint or a message that was under way has ended; a thread that
-    // does not answer is not sent the paints, which have no time bound.
-    auto roundTrip = [&] {
-        DWORD_PTR result = 0;
-        return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
-    };
-    if (!roundTrip())
+    // A thread that does not answer is not sent the paints.
+    if (!RoundTrip(window, timeoutMs))
         return false;
     // A thread draws its due paints only once nothing else waits in its
-    // queue: they are sent to it now, each handled before this returns.
-    ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // queue: they are sent to it now, each handled before this goes on.
+    if (!RedrawWithin(window, RDW_UPDATENOW | RDW_ALLCHILDREN, timeoutMs))
+        return false;
     // One that it had taken up itself meanwhile has ended by this answer.
-    return roundTrip();
+    return RoundTrip(window, timeoutMs);
 }
 
 namespace {
 // The work handed to a window's thread, run by a hook on that thread when it
 // handles the marker message. One hand-over at a time.
+struct HandOver {
+    const std::function<void()>* work;
+    HANDLE ended; // set once the work has run
+};
 std::mutex g_handOverMutex;
-std::atomic<const std::function<void()>*> g_handedOver{nullptr};
+std::atomic<HandOver*> g_handedOver{nullptr};
 const UINT g_handOverMessage = ::RegisterWindowMessageW(L"TarnixTestRunOnWindowThread");
 
 LRESULT CALLBACK RunHandedOver(int code, WPARAM wParam, LPARAM lParam)
 {
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && call->message == g_handOverMessage) {
-        if (const std::function<void()>* work = g_handedOver.exchange(nullptr))
-            (*work)();
+        if (HandOver* handOver = g_handedOver.exchange(nullptr)) {
+            (*handOver->work)();
+            ::SetEvent(handOver->ended);
+        }
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Waits for `event` as a send waits for its answer: taking the messages sent
+// to this thread meanwhile, so that work which sends one here still ends.
+void WaitTakingSentMessages(HANDLE event)
+{
+    while (::MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
 }
 } // namespace
 
@@ -75,17 +127,25 @@ bool RunOnWindowThread(HWND window, const std::function<void()>& work, DWORD tim
         return true;
     }
     const std::lock_guard<std::mutex> lock(g_handOverMutex);
+    const CHandle ended(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!ended)
+        return false;
     const HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &RunHandedOver, nullptr, thread);
     if (hook == nullptr)
         return false;
-    g_handedOver = &work;
+    HandOver handOver{&work, ended.get()};
+    g_handedOver = &handOver;
     DWORD_PTR result = 0;
-    const bool answered = ::SendMessageTimeoutW(window, g_handOverMessage, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
+    ::SendMessageTimeoutW(window, g_handOverMessage, 0, 0, SMTO_NORMAL, timeoutMs, &result);
     ::UnhookWindowsHookEx(hook);
     // Taken back unless the thread has taken it: a thread that comes to the
-    // message only later does not run it.
-    const bool taken = g_handedOver.exchange(nullptr) == nullptr;
-    return answered && taken;
+    // message only later does not run it. Work that the thread has taken up
+    // runs to its end before this returns, past the bound if need be: it
+    // writes into the caller's frame.
+    if (g_handedOver.exchange(nullptr) == &handOver)
+        return false;
+    WaitTakingSentMessages(ended.get());
+    return true;
 }
 
 RECT ChildRect(HWND dialog, int id)

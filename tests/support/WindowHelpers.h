@@ -34,19 +34,26 @@ std::string DescribeVisibleWindows(DWORD pid);
 // borders too. From another thread, RedrawWindow alone returns with some of
 // those paints still to come: the window's own thread takes up the ones it
 // finds due in its queue itself, and may draw them after it has returned.
-void Repaint(HWND window, bool frame = false);
+// False when the window's thread did not draw them, or did not answer
+// (WaitUntilHandled), within `timeoutMs`.
+bool Repaint(HWND window, bool frame = false, DWORD timeoutMs = 5000);
 
-// Returns once the thread of `window` (of this process or another) has drawn
-// every paint that is due in the window and its children and has come back to
-// its queue, so that nothing it was given before is still half done: the
-// due paints are sent to it now, and then a message it must handle in its
-// queue. False when the thread did not answer within `timeoutMs`.
+// Returns once the thread of `window` (of this process or another) has ended
+// what it was doing when this was called (a message that was sent to it, a
+// paint), has drawn every paint that is due in the window and its children,
+// and has come back to its queue: the due paints are sent to it now, and a
+// message it must handle in its queue before and after them. It does not wait
+// for the messages posted to that thread (PostMessage: a posted command,
+// BM_CLICK, a key): a sent message overtakes them. After one of those, wait
+// for what it does (a box that shows, a window that closes). False when the
+// thread did not answer one of the three steps within `timeoutMs`.
 bool WaitUntilHandled(HWND window, DWORD timeoutMs = 5000);
 
 // Runs `work` on the thread of `window`, a window of this process, between two
 // of the messages it handles (on this thread at once when it is this one's),
-// and returns once it has run. False when that thread did not take it up
-// within `timeoutMs`; then `work` does not run.
+// and returns once it has run, even past `timeoutMs` when that thread has
+// taken it up by then. False when that thread did not take it up within
+// `timeoutMs`; then `work` does not run.
 bool RunOnWindowThread(HWND window, const std::function<void()>& work, DWORD timeoutMs = 5000);
 
 // A child's window rectangle in the dialog's client coordinates.

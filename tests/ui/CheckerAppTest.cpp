@@ -42,9 +42,9 @@ struct StartUp {
 StartUp RunStartUp(std::function<bool(HWND dialog)> whileShown)
 {
     // Loading comctl32 while the watcher's thread makes its first user32
-    // calls hangs Wine now and then (about one run in three); the program
-    // itself has no second thread. Loaded once here, InitInstance only counts
-    // it up again.
+    // calls hangs Wine now and then (about one run in three). The program
+    // loads it first thing, before any thread of its own can make such
+    // calls; loaded once here, InitInstance only counts it up again.
     AfxInitCommonControls();
     g_whileShown = std::move(whileShown);
     StartUp run;

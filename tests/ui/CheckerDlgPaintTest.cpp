@@ -425,10 +425,10 @@ TEST(CheckerDlgPaint, RepaintsLeaveGdiAndUserObjectsAsTheyWere)
     const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
         for (int i = 0; i < 5; ++i)
             Repaint(dialog);
-        before = SettledGuiObjects(::GetCurrentProcess(), dialog);
+        before = SettledGuiObjects(::GetCurrentProcess(), dialog).value_or(GuiObjectCounts{});
         for (int i = 0; i < 300; ++i)
             Repaint(dialog);
-        after = SettledGuiObjects(::GetCurrentProcess(), dialog);
+        after = SettledGuiObjects(::GetCurrentProcess(), dialog).value_or(GuiObjectCounts{});
         ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
     ASSERT_TRUE(run.shown);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "tests/support/Pixels.h"
 #include "tests/support/Text.h"
 #include "tests/support/WindowHelpers.h"
+#include "ui/PictureStretch.h"
 
 namespace {
 
@@ -83,6 +85,40 @@ DialogLook Look()
     });
     look.shown = run.shown;
     return look;
+}
+
+// A 32-bit top-down bitmap that the test draws and reads pixel by pixel.
+struct Canvas {
+    CGdiObject<HBITMAP> bitmap;
+    const DWORD* bits = nullptr;
+    SIZE size{};
+    DWORD At(int x, int y) const { return bits[static_cast<size_t>(y) * size.cx + x]; }
+};
+
+// A canvas whose pixel (x, y) is paint(x, y), as 0x00RRGGBB.
+template <class Paint> Canvas MakeCanvas(SIZE size, Paint paint)
+{
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    Canvas canvas{CGdiObject<HBITMAP>(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)),
+                  static_cast<const DWORD*>(bits), size};
+    for (int y = 0; bits != nullptr && y < size.cy; ++y) {
+        for (int x = 0; x < size.cx; ++x)
+            static_cast<DWORD*>(bits)[static_cast<size_t>(y) * size.cx + x] = paint(x, y);
+    }
+    return canvas;
+}
+
+// A line of a test picture (a column, or a row) told apart from its
+// neighbours by any blend of them: red climbs four levels a line, starting
+// again from 0 every 64 lines. Two client lines fall at least a third of a
+// picture line apart at the scales tested, so that their blends differ by a
+// level or more, except where they take in a restart.
+constexpr int kRampLines = 64;
+DWORD LineColour(int line)
+{
+    return static_cast<DWORD>(4 * (line % kRampLines)) << 16;
 }
 
 class CheckerDlgScale : public ::testing::Test {
@@ -195,6 +231,68 @@ TEST_F(CheckerDlgScale, PictureCoversTheWholeClientArea)
     // The list and the verdict take up most of the client, but not all.
     EXPECT_GT(compared, s_look.client.cx * s_look.client.cy / 6);
     EXPECT_EQ(wrong, 0) << "of " << compared;
+}
+
+// The picture is stretched by averaging: each pixel a blend of the picture's
+// pixels by where it falls between them, so that gradients grow smoothly.
+// Pixel replication instead repeats a picture column or row wherever the
+// client has more of them than the picture (at 125 %, about every fourth),
+// which shows as steps. The background picture's neighbouring pixels differ
+// by a level or two at most, too little for the screen to show which a
+// stretch did (either way a colour of the picture near its place, which the
+// coverage test accepts): the dialog's stretch is given a picture of the same
+// size whose lines climb steeply, at this scale's client size, and no line of
+// the result may copy its neighbour. At the picture's first and last lines a
+// blend has nothing beyond to take in.
+TEST_F(CheckerDlgScale, StretchAveragesThePicture)
+{
+    if (ClientFitsPicture(PictureSize(), s_look.client))
+        GTEST_SKIP() << "the client fits inside the picture, which is copied unscaled";
+    const CClientDC screen(nullptr);
+    for (const bool columns : {true, false}) {
+        const int clientLines = columns ? s_look.client.cx : s_look.client.cy;
+        const int pictureLines = columns ? s_picture.width : s_picture.height;
+        // Shrunk or kept, a picture repeats none of its lines.
+        if (clientLines <= pictureLines)
+            continue;
+        SCOPED_TRACE(columns ? "columns" : "rows");
+        const Canvas picture =
+            MakeCanvas(PictureSize(), [&](int x, int y) { return LineColour(columns ? x : y); });
+        const Canvas stretched = MakeCanvas(s_look.client, [](int, int) { return DWORD{0}; });
+        ASSERT_TRUE(picture.bitmap && stretched.bitmap);
+        {
+            CMemoryDC from(screen.GetSafeHdc());
+            CMemoryDC to(screen.GetSafeHdc());
+            const CSelectObject pictureIn(from.GetSafeHdc(), picture.bitmap.get());
+            const CSelectObject stretchedIn(to.GetSafeHdc(), stretched.bitmap.get());
+            StretchPicture(to.GetSafeHdc(), {0, 0, s_look.client.cx, s_look.client.cy}, from.GetSafeHdc(),
+                           PictureSize());
+            ::GdiFlush();
+        }
+        const int length = columns ? s_look.client.cy : s_look.client.cx;
+        int compared = 0;
+        std::vector<int> copies;
+        for (int i = 0; i + 1 < clientLines; ++i) {
+            const double place = (i + 0.5) * pictureLines / clientLines - 0.5;
+            const double next = (i + 1.5) * pictureLines / clientLines - 0.5;
+            // The picture lines that the two client lines blend, with a line
+            // more each way for where a stretch places its pixels.
+            const int first = static_cast<int>(std::floor(place)) - 1;
+            const int last = static_cast<int>(std::ceil(next)) + 1;
+            if (first < 0 || last > pictureLines - 1 || first / kRampLines != last / kRampLines)
+                continue;
+            ++compared;
+            bool copy = true;
+            for (int j = 0; copy && j < length; ++j)
+                copy = columns ? stretched.At(i, j) == stretched.At(i + 1, j) : stretched.At(j, i) == stretched.At(j, i + 1);
+            if (copy)
+                copies.push_back(i);
+        }
+        EXPECT_GT(compared, clientLines * 3 / 4);
+        EXPECT_TRUE(copies.empty()) << copies.size() << " of " << compared
+                                    << " lines copy the next one, the first at " << copies.front() << " (of "
+                                    << clientLines << ")";
+    }
 }
 
 // Each face continues the background: just inside its two-pixel edge it shows

@@ -4,6 +4,7 @@
 // there, where the buttons' faces are drawn from.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "resource.h"
@@ -42,6 +43,85 @@ TEST(CheckerDlgWindow, ShowsTheToolsTitleAndIconAndKeepsTheCancelButtonHidden)
     EXPECT_NE(dragIcon, nullptr);
     EXPECT_EQ(dragIcon, windowIcon) << "dragging the minimised window shows the window's own icon";
     EXPECT_FALSE(cancelVisible);
+}
+
+// Where the dialog opens: in the middle of the work area, the screen less the
+// taskbar. A player's taskbar may stand at the left or top edge, where the
+// work area does not start at (0, 0). This Wine cannot move it there: after
+// SPI_SETWORKAREA its monitor still reports the whole screen as its work area
+// (rcWork), so the work area is handed to the dialog here, as its monitor
+// would hand it.
+class CheckerDlgInWorkArea : public CCheckerDlg {
+public:
+    explicit CheckerDlgInWorkArea(const RECT& area) : m_area(area) {}
+
+protected:
+    RECT CentringArea() const override { return m_area; }
+
+private:
+    RECT m_area;
+};
+
+struct WorkAreaCase {
+    const char* name;
+    RECT area;
+};
+
+// Beside a 1280 x 1024 screen's taskbar at each edge, and the screen's corner
+// at an odd place, as a second monitor's may be.
+const WorkAreaCase kWorkAreas[] = {
+    {"TaskbarAtTheLeft", {62, 0, 1280, 1024}},
+    {"TaskbarAtTheTop", {0, 40, 1280, 1024}},
+    {"TaskbarAtTheRight", {0, 0, 1218, 1024}},
+    {"TaskbarAtTheBottom", {0, 0, 1280, 984}},
+    {"OffsetMonitor", {-1003, 217, -3, 985}},
+};
+
+void PrintTo(const WorkAreaCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The middle of `window` lies in the middle of `area`, to the pixel that an
+// odd difference of their sizes leaves.
+void ExpectCentred(const RECT& window, const RECT& area)
+{
+    EXPECT_LE(std::abs((window.left + window.right) - (area.left + area.right)), 1)
+        << "window " << window.left << ".." << window.right << ", area " << area.left << ".." << area.right;
+    EXPECT_LE(std::abs((window.top + window.bottom) - (area.top + area.bottom)), 1)
+        << "window " << window.top << ".." << window.bottom << ", area " << area.top << ".." << area.bottom;
+}
+
+class CheckerDlgPlacement : public ::testing::TestWithParam<WorkAreaCase> {};
+
+TEST_P(CheckerDlgPlacement, OpensInTheMiddleOfTheWorkArea)
+{
+    CheckerDlgInWorkArea dlg(GetParam().area);
+    RECT window{};
+    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
+        ::GetWindowRect(dialog, &window);
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    ASSERT_TRUE(run.shown);
+    ExpectCentred(window, GetParam().area);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWorkArea, CheckerDlgPlacement, ::testing::ValuesIn(kWorkAreas),
+                         [](const ::testing::TestParamInfo<WorkAreaCase>& info) { return std::string(info.param.name); });
+
+// Left to itself, the dialog takes its monitor's work area.
+TEST(CheckerDlgWindow, OpensInTheMiddleOfItsMonitorsWorkArea)
+{
+    CCheckerDlg dlg;
+    RECT window{};
+    MONITORINFO monitor{sizeof monitor};
+    const DialogRun run = RunDialog(dlg, [&](HWND dialog, DWORD) {
+        ::GetWindowRect(dialog, &window);
+        ::GetMonitorInfoW(::MonitorFromWindow(dialog, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    ASSERT_TRUE(run.shown);
+    ExpectCentred(window, monitor.rcWork);
 }
 
 // Each way out, and whether the verdict control's text is read back.
