@@ -80,6 +80,20 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Waits for the started program to end, noting when and how; one that does
+// not end within `timeoutMs` is ended.
+void AwaitEnd(HANDLE process, Clock::time_point start, DWORD timeoutMs, RunResult& result)
+{
+    if (::WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0) {
+        ::TerminateProcess(process, 1);
+        ::WaitForSingleObject(process, 5000);
+        return;
+    }
+    result.exitMs = MsSince(start);
+    result.ended = true;
+    ::GetExitCodeProcess(process, &result.exitCode);
+}
+
 // The checker started as its probe, with the write end of a pipe as its only
 // inheritable handle, as the checker starts it; timed until the answer is
 // in the pipe.
@@ -94,10 +108,7 @@ RunResult RunProbe(const std::wstring& checker, DWORD timeoutMs)
         result.error = ::GetLastError();
         return result;
     }
-    std::wstring number;
-    for (uintptr_t value = reinterpret_cast<uintptr_t>(writeEnd.get()); number.empty() || value != 0; value >>= 4)
-        number.insert(number.begin(), L"0123456789ABCDEF"[value & 0xF]);
-    std::wstring commandLine = Quoted(checker) + L" " + kDxDiagProbeArgument + L"=" + number;
+    std::wstring commandLine = DxDiagProbeCommandLine(checker, writeEnd.get());
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -121,14 +132,7 @@ RunResult RunProbe(const std::wstring& checker, DWORD timeoutMs)
         if (DecodeProbeAnswer(bytes, read, &answer))
             result.answer = AnswerText(answer);
     }
-    if (::WaitForSingleObject(info.hProcess, timeoutMs) != WAIT_OBJECT_0) {
-        ::TerminateProcess(info.hProcess, 1);
-        ::WaitForSingleObject(info.hProcess, 5000);
-        return result;
-    }
-    result.exitMs = MsSince(start);
-    result.ended = true;
-    ::GetExitCodeProcess(info.hProcess, &result.exitCode);
+    AwaitEnd(info.hProcess, start, timeoutMs, result);
     return result;
 }
 
@@ -154,14 +158,7 @@ RunResult RunOnce(const std::wstring& program, std::wstring commandLine, const s
         if (::WaitForMultipleObjects(2, either, FALSE, timeoutMs) == WAIT_OBJECT_0)
             result.doneMs = MsSince(start);
     }
-    if (::WaitForSingleObject(info.hProcess, timeoutMs) != WAIT_OBJECT_0) {
-        ::TerminateProcess(info.hProcess, 1);
-        ::WaitForSingleObject(info.hProcess, 5000);
-        return result;
-    }
-    result.exitMs = MsSince(start);
-    result.ended = true;
-    ::GetExitCodeProcess(info.hProcess, &result.exitCode);
+    AwaitEnd(info.hProcess, start, timeoutMs, result);
     return result;
 }
 

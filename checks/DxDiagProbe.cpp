@@ -78,18 +78,6 @@ private:
     LPPROC_THREAD_ATTRIBUTE_LIST m_list = nullptr;
 };
 
-// "\"program\" --dxdiag-probe=HANDLE", writable, as CreateProcessW wants it.
-std::wstring ProbeCommandLine(const std::wstring& program, HANDLE pipe)
-{
-    std::wstring number;
-    uintptr_t value = reinterpret_cast<uintptr_t>(pipe);
-    do {
-        number.insert(number.begin(), L"0123456789ABCDEF"[value & 0xF]);
-        value >>= 4;
-    } while (value != 0);
-    return L"\"" + program + L"\" " + kDxDiagProbeArgument + L"=" + number;
-}
-
 // Everything the ended probe wrote, up to one byte more than a message, so
 // that a longer write is seen to be one.
 DxDiagAnswer ReadAnswer(HANDLE pipe)
@@ -138,7 +126,7 @@ void DxDiagProbe::Start(const std::wstring& program, ULONGLONG now)
         path = program.empty() ? OwnModulePath() : program;
         if (path.empty() || !::CreatePipe(readEnd.put(), writeEnd.put(), nullptr, 0))
             return;
-        commandLine = ProbeCommandLine(path, writeEnd.get());
+        commandLine = DxDiagProbeCommandLine(path, writeEnd.get());
     } catch (const std::bad_alloc&) {
         return;
     }

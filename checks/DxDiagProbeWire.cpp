@@ -27,3 +27,14 @@ bool DecodeProbeAnswer(const void* bytes, size_t size, DxDiagAnswer* answer)
     answer->letter = static_cast<char>(static_cast<unsigned char>(message.letter));
     return true;
 }
+
+std::wstring DxDiagProbeCommandLine(const std::wstring& program, HANDLE pipe)
+{
+    std::wstring number;
+    uintptr_t value = reinterpret_cast<uintptr_t>(pipe);
+    do {
+        number.insert(number.begin(), L"0123456789ABCDEF"[value & 0xF]);
+        value >>= 4;
+    } while (value != 0);
+    return L"\"" + program + L"\" " + kDxDiagProbeArgument + L"=" + number;
+}

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
 
 #include "checks/DirectXVersionDetector.h"
 
@@ -12,6 +13,10 @@
 // The internal argument, the only thing after the program's name:
 // "--dxdiag-probe=" and the answer pipe's handle value in hexadecimal.
 inline constexpr wchar_t kDxDiagProbeArgument[] = L"--dxdiag-probe";
+
+// "\"program\" --dxdiag-probe=HANDLE", the command line that starts `program`
+// as a probe answering on `pipe`.
+std::wstring DxDiagProbeCommandLine(const std::wstring& program, HANDLE pipe);
 
 // The probe's answer on its pipe, and all that it ever writes there.
 struct DxDiagProbeMessage {

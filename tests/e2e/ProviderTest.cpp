@@ -113,6 +113,18 @@ bool NoneLeft(const wchar_t* exe, DWORD ms)
     return true;
 }
 
+// Starts the checker's exe with `arguments` (none when empty), as a player or
+// a launcher would start it; the caller owns the two handles in `started`.
+bool StartChecker(const std::wstring& arguments, PROCESS_INFORMATION& started)
+{
+    const std::wstring exe = WindowsPath(CheckerSession(IDNO).checker);
+    std::wstring commandLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    return ::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &started) != FALSE;
+}
+
 struct Case {
     const char* name;
     const wchar_t* provider;
@@ -169,13 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Providers, Provider, ::testing::ValuesIn(kCases),
 TEST(ProviderBesideAnEndedChecker, EndsWithIt)
 {
     RegisterProvider(L"provider-never");
-    const std::wstring exe = WindowsPath(CheckerSession(IDNO).checker);
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    ASSERT_TRUE(::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &startup, &started));
+    ASSERT_TRUE(StartChecker(L"", started));
     const CHandle checker(started.hProcess);
     const CHandle thread(started.hThread);
 
@@ -204,14 +211,9 @@ TEST(ProviderBesideAnEndedChecker, EndsWithIt)
 TEST(ProbeArgument, WithAnythingWrongEndsTheExeAtOnce)
 {
     RegisterProvider(L"provider-never");
-    const std::wstring exe = WindowsPath(CheckerSession(IDNO).checker);
     for (const wchar_t* argument : {L"--dxdiag-probe", L"--dxdiag-probe=", L"--dxdiag-probe=zz", L"--dxdiag-probe=4"}) {
-        std::wstring commandLine = L"\"" + exe + L"\" " + argument;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};
-        ASSERT_TRUE(::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                     &startup, &started));
+        ASSERT_TRUE(StartChecker(argument, started));
         const CHandle process(started.hProcess);
         const CHandle thread(started.hThread);
         const bool ended = ::WaitForSingleObject(process.get(), kEndTimeoutMs) == WAIT_OBJECT_0;
